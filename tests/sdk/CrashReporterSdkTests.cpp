@@ -3,6 +3,7 @@
 #include "engine/sdk/CrashReporterSdk.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,9 +139,12 @@ void RaiseFpe() { std::raise(SIGFPE); }
 void RaiseIll() { std::raise(SIGILL); }
 void RaiseBus() { std::raise(SIGBUS); }
 void CallAbort() { std::abort(); }
-void WriteThroughNull() {
-  volatile int* nowhere = nullptr;
-  *nowhere = 1;
+// A real fault: a store to a page without access (a null store would be caught by the
+// undefined-behaviour sanitizer before it faults).
+void WriteToProtectedPage() {
+  void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) ::_exit(5);
+  *static_cast<volatile int*>(page) = 1;
 }
 
 class CrashReporterFatalTest : public CrashReporterSdkTest, public ::testing::WithParamInterface<FatalCase> {};
@@ -178,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashReporterFatalTest,
                                            FatalCase{"SIGILL", SIGILL, RaiseIll},
                                            FatalCase{"SIGBUS", SIGBUS, RaiseBus},
                                            FatalCase{"SIGABRT_abort", SIGABRT, CallAbort},
-                                           FatalCase{"SIGSEGV_nullWrite", SIGSEGV, WriteThroughNull}),
+                                           FatalCase{"SIGSEGV_protectedPage", SIGSEGV, WriteToProtectedPage}),
                          [](const ::testing::TestParamInfo<FatalCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
