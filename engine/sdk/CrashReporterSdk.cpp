@@ -1,14 +1,19 @@
 #include "engine/sdk/CrashReporterSdk.h"
 
 #include <cxxabi.h>
-#include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>
+// glibc has backtrace(); older Android C libraries do not, and there the records carry no frames.
+#if __has_include(<execinfo.h>)
+#include <execinfo.h>
+#define FW_HAS_BACKTRACE 1
+#else
+#define FW_HAS_BACKTRACE 0
+#endif
 
 #include <atomic>
-#include <cstdlib>
 #include <cerrno>
-#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <system_error>
@@ -73,10 +78,14 @@ void WriteTime(int fd) {
 }
 
 void WriteBacktrace(int fd) {
+  WriteText(fd, "backtrace:\n");
+#if FW_HAS_BACKTRACE
   void* frames[kMaxFrames];
   int count = ::backtrace(frames, kMaxFrames);
-  WriteText(fd, "backtrace:\n");
   ::backtrace_symbols_fd(frames, count, fd);
+#else
+  WriteText(fd, "(not available on this platform)\n");
+#endif
 }
 
 extern "C" void OnFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
@@ -131,8 +140,10 @@ bool CrashReporterSdk::Initialize() {
   }
   ownsSignals_ = true;
   // The first backtrace() loads the unwinder, which allocates; do it now, outside any handler.
+#if FW_HAS_BACKTRACE
   void* warmUp[4];
   ::backtrace(warmUp, 4);
+#endif
   g_crashFd.store(fd_);
 
   // An alternate stack lets the handler run after a stack overflow (on this thread).
