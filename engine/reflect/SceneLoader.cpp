@@ -1,0 +1,250 @@
+#include "engine/reflect/SceneLoader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/CoreAccess.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/Instantiate.h"
+
+namespace fw {
+namespace {
+
+class SceneLoadContext : public LoadContext {
+ public:
+  explicit SceneLoadContext(Scene& s) : scene(s) {}
+
+  GameObject* FindReference(const std::string& key) const override {
+    if (auto it = ids.find(key); it != ids.end()) return it->second;
+    // A path of names from one of this load's roots.
+    auto slash = key.find('/');
+    std::string rootName = key.substr(0, slash);
+    for (GameObject* root : roots) {
+      if (root->name != rootName) continue;
+      if (slash == std::string::npos) return root;
+      if (Transform* t = root->transform()->Find(key.substr(slash + 1))) return t->gameObject();
+    }
+    return nullptr;
+  }
+
+  GameObject* LoadTemplate(const std::string& path) override {
+    Engine* engine = Engine::TryGet();
+    if (!engine) Fail("templates need a running engine");
+    std::string error;
+    GameObject* t = engine->scenes().GetTemplate(path, &error);
+    if (!t) Fail(error);
+    return t;
+  }
+
+  Scene& scene;
+  std::unordered_map<std::string, GameObject*> ids;
+  std::vector<GameObject*> roots;
+  std::vector<GameObject*> created;                 // every object made by this load
+  std::vector<std::pair<GameObject*, bool>> rootActive;  // intended active flags of the roots
+};
+
+const std::set<std::string>& ObjectKeys() {
+  static const std::set<std::string> keys{"name", "id", "active", "layer", "tag", "position", "rotation",
+                                          "scale", "components", "children", "template"};
+  return keys;
+}
+
+void LoadComponentFields(Component* c, const Json& fields, SceneLoadContext& ctx) {
+  if (!fields.is_object()) ctx.Fail(std::string("expected \"fields\" as an object, got ") + detail::JsonTypeName(fields));
+  const ComponentType& type = c->type();
+  for (const auto& [key, value] : fields.items()) {
+    const ComponentType* owner = nullptr;
+    const FieldDesc* f = type.FindField(key, &owner);
+    if (!f) {
+      std::string known;
+      for (const ComponentType* t = &type; t; t = t->base)
+        for (const auto& fd : t->fields) known += (known.empty() ? "" : ", ") + fd.name;
+      ctx.Fail("unknown field \"" + key + "\" of component " + type.name + (known.empty() ? " (it has no fields)" : " (known: " + known + ")"));
+    }
+    PathScope scope(ctx, key);
+    f->load(owner->upcast(c), value, ctx);
+  }
+}
+
+void LoadComponents(GameObject* go, const Json& list, SceneLoadContext& ctx, bool patchExisting) {
+  if (!list.is_array()) ctx.Fail(std::string("expected \"components\" as an array, got ") + detail::JsonTypeName(list));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    PathScope scope(ctx, std::to_string(i));
+    const Json& spec = list[i];
+    if (!spec.is_object()) ctx.Fail("expected a component as an object");
+    for (const auto& [key, value] : spec.items()) {
+      if (key != "type" && key != "enabled" && key != "fields") ctx.Fail("unknown key \"" + key + "\" (expected type, enabled, fields)");
+    }
+    if (!spec.contains("type") || !spec["type"].is_string()) ctx.Fail("a component needs \"type\" as a string");
+    const std::string typeName = spec["type"].get<std::string>();
+    const ComponentType* type = ComponentType::Find(typeName);
+    if (!type) ctx.Fail("unknown component type \"" + typeName + "\"");
+    Component* c = nullptr;
+    if (patchExisting || type == &ComponentType::Of<Transform>()) c = go->GetComponent(typeName);
+    if (!c) {
+      if (!type->create) ctx.Fail("component type \"" + typeName + "\" cannot be created");
+      c = CoreAccess::Attach(go, *type);
+    }
+    if (spec.contains("enabled")) {
+      PathScope s2(ctx, "enabled");
+      if (!spec["enabled"].is_boolean()) ctx.Fail("expected a boolean");
+      CoreAccess::SetEnabledSilently(c, spec["enabled"].get<bool>());
+    }
+    if (spec.contains("fields")) {
+      PathScope s2(ctx, "fields");
+      LoadComponentFields(c, spec["fields"], ctx);
+    }
+  }
+}
+
+template <int N>
+void ReadVec(const Json& j, float* out, SceneLoadContext& ctx, const char* what) {
+  detail::LoadFloats<N>(out, j, ctx, what);
+}
+
+GameObject* BuildObject(const Json& spec, GameObject* parent, SceneLoadContext& ctx) {
+  if (!spec.is_object()) ctx.Fail(std::string("expected an object, got ") + detail::JsonTypeName(spec));
+  for (const auto& [key, value] : spec.items()) {
+    if (!ObjectKeys().count(key)) ctx.Fail("unknown key \"" + key + "\" of an object");
+  }
+  GameObject* go = nullptr;
+  bool active = true;
+  if (spec.contains("template")) {
+    PathScope scope(ctx, "template");
+    if (!spec["template"].is_string()) ctx.Fail("expected a template path as a string");
+    const GameObject* original = ctx.LoadTemplate(spec["template"].get<std::string>());
+    go = CloneInto(ctx.scene, original, parent ? parent->transform() : nullptr);
+    active = original->activeSelf();
+    std::vector<GameObject*> stack{go};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      ctx.created.push_back(o);
+      for (Transform* c : o->transform()->children()) stack.push_back(c->gameObject());
+    }
+  } else {
+    std::string name = "GameObject";
+    if (spec.contains("name")) {
+      PathScope scope(ctx, "name");
+      if (!spec["name"].is_string()) ctx.Fail("expected a string");
+      name = spec["name"].get<std::string>();
+    }
+    go = ctx.scene.CreateObject(name, parent);
+    ctx.created.push_back(go);
+  }
+  if (!parent) {
+    // Roots stay switched off while the load runs so no hook fires on a half-built scene.
+    CoreAccess::SetActiveFlag(go, false);
+    ctx.roots.push_back(go);
+  }
+  if (spec.contains("name")) go->name = spec["name"].get<std::string>();
+  if (spec.contains("active")) {
+    PathScope scope(ctx, "active");
+    if (!spec["active"].is_boolean()) ctx.Fail("expected a boolean");
+    active = spec["active"].get<bool>();
+  }
+  if (parent) CoreAccess::SetActiveFlag(go, active);
+  else ctx.rootActive.emplace_back(go, active);
+  if (spec.contains("id")) {
+    PathScope scope(ctx, "id");
+    if (!spec["id"].is_string()) ctx.Fail("expected a string");
+    auto id = spec["id"].get<std::string>();
+    if (!ctx.ids.emplace(id, go).second) ctx.Fail("id \"" + id + "\" is used twice");
+  }
+  if (spec.contains("layer")) {
+    PathScope scope(ctx, "layer");
+    if (!spec["layer"].is_number_integer() || spec["layer"].get<int>() < 0 || spec["layer"].get<int>() > 31)
+      ctx.Fail("expected a layer number 0..31");
+    go->layer = spec["layer"].get<int>();
+  }
+  if (spec.contains("tag")) {
+    PathScope scope(ctx, "tag");
+    if (!spec["tag"].is_string()) ctx.Fail("expected a string");
+    go->tag = spec["tag"].get<std::string>();
+  }
+  Transform* t = go->transform();
+  if (spec.contains("position")) {
+    PathScope scope(ctx, "position");
+    ReadVec<3>(spec["position"], &t->localPosition.x, ctx, "a position");
+  }
+  if (spec.contains("rotation")) {
+    PathScope scope(ctx, "rotation");
+    Vec3 e;
+    ReadVec<3>(spec["rotation"], &e.x, ctx, "a rotation in Euler degrees");
+    t->localRotation = math::Euler(e);
+  }
+  if (spec.contains("scale")) {
+    PathScope scope(ctx, "scale");
+    if (spec["scale"].is_number()) t->localScale = Vec3(spec["scale"].get<float>());
+    else ReadVec<3>(spec["scale"], &t->localScale.x, ctx, "a scale");
+  }
+  if (spec.contains("components")) {
+    PathScope scope(ctx, "components");
+    LoadComponents(go, spec["components"], ctx, spec.contains("template"));
+  }
+  if (spec.contains("children")) {
+    PathScope scope(ctx, "children");
+    const Json& kids = spec["children"];
+    if (!kids.is_array()) ctx.Fail("expected an array");
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+      PathScope s2(ctx, std::to_string(i));
+      BuildObject(kids[i], go, ctx);
+    }
+  }
+  return go;
+}
+
+}  // namespace
+
+LoadResult SceneLoader::Load(Scene& scene, const Json& objects, const std::string& fileLabel,
+                             std::vector<GameObject*>* roots) {
+  SceneLoadContext ctx(scene);
+  ctx.file = fileLabel;
+  try {
+    if (!objects.is_array()) ctx.Fail(std::string("expected an array of objects, got ") + detail::JsonTypeName(objects));
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      PathScope scope(ctx, std::to_string(i));
+      BuildObject(objects[i], nullptr, ctx);
+    }
+    ctx.RunDeferred();
+  } catch (const ContentError& e) {
+    // Nothing ran on these objects yet, so they can go without hooks.
+    for (auto it = ctx.created.rbegin(); it != ctx.created.rend(); ++it) {
+      GameObject* go = *it;
+      CoreAccess::Unlink(go);
+    }
+    for (auto it = ctx.created.rbegin(); it != ctx.created.rend(); ++it) CoreAccess::Release(scene, *it);
+    return LoadResult::Fail(e.what());
+  } catch (const Json::exception& e) {
+    for (auto it = ctx.created.rbegin(); it != ctx.created.rend(); ++it) {
+      CoreAccess::Unlink(*it);
+    }
+    for (auto it = ctx.created.rbegin(); it != ctx.created.rend(); ++it) CoreAccess::Release(scene, *it);
+    return LoadResult::Fail(ctx.Where() + ": " + e.what());
+  }
+  for (auto& [go, active] : ctx.rootActive) CoreAccess::SetActiveFlag(go, active);
+  if (roots) *roots = ctx.roots;
+  return {};
+}
+
+LoadResult SceneLoader::ReadJson(const std::filesystem::path& file, Json* out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return LoadResult::Fail(file.string() + ": cannot be opened");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  try {
+    *out = Json::parse(buffer.str());
+  } catch (const Json::parse_error& e) {
+    return LoadResult::Fail(file.string() + ": not valid JSON: " + e.what());
+  }
+  return {};
+}
+
+}  // namespace fw

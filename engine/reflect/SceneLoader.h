@@ -1,0 +1,32 @@
+// Builds objects from the JSON object format shared by scenes and templates:
+//   {"name": "Tower", "id": "tower", "active": true, "layer": 0, "tag": "",
+//    "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//    "components": [{"type": "Tower", "enabled": true, "fields": {"maxHP": 10, "flag": {"ref": "flag1"}}}],
+//    "children": [ ... ]}
+// An entry may instead be {"template": "mobs/goblin", "name": ..., "position": ..., "components": [...]}:
+// a copy of that template, whose listed components patch the copy's fields.
+// Scene files are {"objects": [ ... ]}. Every error names the file, the JSON path and what was expected.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneManager.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace fw {
+
+class Scene;
+class GameObject;
+
+class SceneLoader {
+ public:
+  // Creates the objects of `objects` (an array) in `scene` without running any hook; the caller
+  // activates them. On failure everything created is destroyed and the error says where.
+  static LoadResult Load(Scene& scene, const Json& objects, const std::string& fileLabel,
+                         std::vector<GameObject*>* roots = nullptr);
+  // Reads and parses a file; parse errors name the file with line and column.
+  static LoadResult ReadJson(const std::filesystem::path& file, Json* out);
+};
+
+}  // namespace fw
