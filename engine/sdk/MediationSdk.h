@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sdk/SdkEvent.h"
@@ -78,7 +79,6 @@ class MediationSdk {
   const SimulatedAdConfig& Config() const { return ads_.Config(); }
   void ScriptNextLoad(AdFormat format, LoadScript script) { ads_.ScriptNextLoad(format, std::move(script)); }
   void ScriptNextShow(AdFormat format, ShowScript script) { ads_.ScriptNextShow(format, std::move(script)); }
-  bool HasSdkKey() const { return !sdkKey_.empty(); }
 
  private:
   bool CheckReady(const char* operation, const std::string& adUnitId) const;
