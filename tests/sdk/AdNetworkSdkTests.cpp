@@ -10,7 +10,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/sdk/SdkSuite.h"
-#include "tests/sdk/SdkTestHelpers.h"
+#include "tests/sdk/AdEventRecorder.h"
+#include "tests/support/TestSupport.h"
 
 namespace fw::sdk {
 namespace {
@@ -106,9 +107,9 @@ TEST_F(AdNetworkSdkTest, RequestsBeforeInitialisationAreIgnored) {
 }
 
 TEST(SdkSuiteTest, UpdateDrivesBothNetworksAndCloseReachesTheOneOnScreen) {
-  test::TempFolder folder;
+  fw::test::TempDir folder;
   SdkSettings settings;
-  settings.dataFolder = folder.Path();
+  settings.dataFolder = folder.path();
   settings.networkAds.closeAutomatically = false;
   SdkSuite suite(settings);
   MediationSdk& mediation = suite.Mediation();

@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "tests/sdk/SdkTestHelpers.h"
+#include "tests/support/TestSupport.h"
 
 namespace fw::sdk {
 namespace {
@@ -31,11 +31,11 @@ std::vector<json> ReadLines(const std::filesystem::path& path) {
 
 class AnalyticsSdkTest : public ::testing::Test {
  protected:
-  test::TempFolder folder;
+  fw::test::TempDir folder;
 };
 
 TEST_F(AnalyticsSdkTest, EventsBecomeOneJsonLineEachWithParametersInOrder) {
-  AnalyticsSdk sdk(folder.Path());
+  AnalyticsSdk sdk(folder.path());
   sdk.LogEvent("Sound On");
   std::vector<AnalyticsParameter> lose{{"level", "12"}, {"wall", "3"}};
   sdk.LogEvent("Lose", lose);
@@ -43,7 +43,7 @@ TEST_F(AnalyticsSdkTest, EventsBecomeOneJsonLineEachWithParametersInOrder) {
                                         {"whole double", 4.0}};
   sdk.LogEvent("Typed", typed);
 
-  std::vector<json> lines = ReadLines(folder.Path() / "analytics.jsonl");
+  std::vector<json> lines = ReadLines(folder.path() / "analytics.jsonl");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], json::parse(R"({"name": "Sound On", "parameters": []})"));
   EXPECT_EQ(lines[1], json::parse(R"({"name": "Lose", "parameters": [{"name": "level", "value": "12"},
@@ -73,10 +73,10 @@ TEST_F(AnalyticsSdkTest, EventsBecomeOneJsonLineEachWithParametersInOrder) {
 
 TEST_F(AnalyticsSdkTest, FileIsAppendedAcrossRunsAndSurvivesBadText) {
   {
-    AnalyticsSdk first(folder.Path());
+    AnalyticsSdk first(folder.path());
     first.LogEvent("Win", std::vector<AnalyticsParameter>{{"level", "1"}});
   }
-  AnalyticsSdk second(folder.Path());
+  AnalyticsSdk second(folder.path());
   second.LogEvent("Bad\xff text");
   std::vector<json> lines = ReadLines(second.FilePath());
   ASSERT_EQ(lines.size(), 2u);
@@ -85,7 +85,7 @@ TEST_F(AnalyticsSdkTest, FileIsAppendedAcrossRunsAndSurvivesBadText) {
 }
 
 TEST_F(AnalyticsSdkTest, EventsFromManyThreadsAreAllKeptWhole) {
-  AnalyticsSdk sdk(folder.Path());
+  AnalyticsSdk sdk(folder.path());
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&sdk, t] {
@@ -101,7 +101,7 @@ TEST_F(AnalyticsSdkTest, EventsFromManyThreadsAreAllKeptWhole) {
 }
 
 TEST_F(AnalyticsSdkTest, DependencyCheckContinuesOnAWorkerThread) {
-  AnalyticsSdk sdk(folder.Path());
+  AnalyticsSdk sdk(folder.path());
   for (DependencyStatus status : {DependencyStatus::Available, DependencyStatus::UnavailableOther}) {
     sdk.SetDependencyStatus(status);
     std::promise<std::pair<std::thread::id, DependencyStatus>> result;
@@ -123,7 +123,7 @@ TEST_F(AnalyticsSdkTest, DependencyCheckContinuesOnAWorkerThread) {
 TEST_F(AnalyticsSdkTest, ContinuationThatThrowsIsLoggedAndEnds) {
   LogCapture log;
   {
-    AnalyticsSdk sdk(folder.Path());
+    AnalyticsSdk sdk(folder.path());
     sdk.CheckAndFixDependenciesAsync([](DependencyStatus) { throw std::runtime_error("listener broke"); });
   }  // the destructor waits for the worker
   EXPECT_TRUE(log.Contains("continuation failed: listener broke"));
@@ -131,9 +131,9 @@ TEST_F(AnalyticsSdkTest, ContinuationThatThrowsIsLoggedAndEnds) {
 
 TEST_F(AnalyticsSdkTest, UnwritableFileIsReportedOnceAndEventsStayInMemory) {
   // A folder where the file should be: no one can open it for writing, root included.
-  std::filesystem::create_directories(folder.Path() / "analytics.jsonl");
+  std::filesystem::create_directories(folder.path() / "analytics.jsonl");
   LogCapture log;
-  AnalyticsSdk sdk(folder.Path());
+  AnalyticsSdk sdk(folder.path());
   sdk.LogEvent("One");
   sdk.LogEvent("Two");
   sdk.LogEvent("Three");
@@ -143,7 +143,7 @@ TEST_F(AnalyticsSdkTest, UnwritableFileIsReportedOnceAndEventsStayInMemory) {
 }
 
 TEST_F(AnalyticsSdkTest, SettingsAreKeptAndDisabledCollectionDropsEvents) {
-  AnalyticsSdk sdk(folder.Path());
+  AnalyticsSdk sdk(folder.path());
   EXPECT_TRUE(sdk.IsCollectionEnabled());
   sdk.SetMinimumSessionDuration(std::chrono::seconds(10));
   sdk.SetSessionTimeoutDuration(std::chrono::minutes(30));
@@ -162,7 +162,7 @@ TEST_F(AnalyticsSdkTest, SettingsAreKeptAndDisabledCollectionDropsEvents) {
 
 TEST_F(AnalyticsSdkTest, EmptyNamesAreRejected) {
   LogCapture log;
-  AnalyticsSdk sdk(folder.Path());
+  AnalyticsSdk sdk(folder.path());
   sdk.LogEvent("");
   sdk.SetUserProperty("", "x");
   EXPECT_TRUE(sdk.Events().empty());

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "tests/sdk/SdkTestHelpers.h"
+#include "tests/support/TestSupport.h"
 
 namespace fw::sdk {
 namespace {
@@ -48,13 +48,13 @@ int CountFrames(const std::string& text) {
 
 class CrashReporterSdkTest : public ::testing::Test {
  protected:
-  test::TempFolder folder;
+  fw::test::TempDir folder;
 };
 
 TEST_F(CrashReporterSdkTest, ReportedErrorsAreAppendedAndTheAppGoesOn) {
-  std::filesystem::path log = folder.Path() / "crash.log";
+  std::filesystem::path log = folder.path() / "crash.log";
   std::ofstream(log) << "earlier record\n";
-  CrashReporterSdk sdk(folder.Path());
+  CrashReporterSdk sdk(folder.path());
   ASSERT_TRUE(sdk.Initialize());
   sdk.RecordError("Test exception please ignore!");
   sdk.RecordException(std::runtime_error("stored value out of range"));
@@ -71,7 +71,7 @@ TEST_F(CrashReporterSdkTest, ReportedErrorsAreAppendedAndTheAppGoesOn) {
 }
 
 TEST_F(CrashReporterSdkTest, ReportsFromAnotherThreadAreKeptWhole) {
-  CrashReporterSdk sdk(folder.Path());
+  CrashReporterSdk sdk(folder.path());
   ASSERT_TRUE(sdk.Initialize());
   std::thread worker([&sdk] {
     for (int i = 0; i < 20; ++i) sdk.RecordError("from worker");
@@ -85,8 +85,8 @@ TEST_F(CrashReporterSdkTest, ReportsFromAnotherThreadAreKeptWhole) {
 
 TEST_F(CrashReporterSdkTest, WithoutALogReportsStayInMemoryWithAWarning) {
   LogCapture capture;
-  std::filesystem::create_directories(folder.Path() / "crash.log");  // a folder cannot be opened as the log
-  CrashReporterSdk sdk(folder.Path());
+  std::filesystem::create_directories(folder.path() / "crash.log");  // a folder cannot be opened as the log
+  CrashReporterSdk sdk(folder.path());
   sdk.RecordError("too early");
   EXPECT_FALSE(sdk.Initialize());
   EXPECT_FALSE(sdk.HandlesFatalSignals());
@@ -104,9 +104,9 @@ TEST_F(CrashReporterSdkTest, OnlyOneInstanceHandlesSignalsAndPutsBackThePrevious
   sigemptyset(&sentinel.sa_mask);
   ASSERT_EQ(::sigaction(SIGBUS, &sentinel, &saved), 0);
   {
-    test::TempFolder other;
-    CrashReporterSdk first(folder.Path());
-    CrashReporterSdk second(other.Path());
+    fw::test::TempDir other;
+    CrashReporterSdk first(folder.path());
+    CrashReporterSdk second(other.path());
     ASSERT_TRUE(first.Initialize());
     LogCapture capture;
     EXPECT_TRUE(second.Initialize());
@@ -122,7 +122,7 @@ TEST_F(CrashReporterSdkTest, OnlyOneInstanceHandlesSignalsAndPutsBackThePrevious
   EXPECT_EQ(after.sa_handler, &SentinelHandler);
   ::sigaction(SIGBUS, &saved, nullptr);
 
-  CrashReporterSdk third(folder.Path());  // free again once the owner is gone
+  CrashReporterSdk third(folder.path());  // free again once the owner is gone
   ASSERT_TRUE(third.Initialize());
   EXPECT_TRUE(third.HandlesFatalSignals());
 }
@@ -132,6 +132,8 @@ struct FatalCase {
   int signal;
   void (*trigger)();
 };
+
+void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
 
 void RaiseSegv() { std::raise(SIGSEGV); }
 void RaiseAbrt() { std::raise(SIGABRT); }
@@ -156,7 +158,7 @@ TEST_P(CrashReporterFatalTest, ChildDiesBySignalAfterWritingACrashRecord) {
   if (child == 0) {
     rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);  // no core files in the working folder
-    CrashReporterSdk sdk(folder.Path());
+    CrashReporterSdk sdk(folder.path());
     if (!sdk.Initialize()) ::_exit(3);
     c.trigger();
     ::_exit(4);  // survived: the test fails below
@@ -166,7 +168,7 @@ TEST_P(CrashReporterFatalTest, ChildDiesBySignalAfterWritingACrashRecord) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   EXPECT_EQ(WTERMSIG(status), c.signal);
 
-  std::string text = ReadFile(folder.Path() / "crash.log");
+  std::string text = ReadFile(folder.path() / "crash.log");
   std::string name = c.name;
   std::string expected = "kind: fatal\nsignal: " + name.substr(0, name.find('_')) + " (" + std::to_string(c.signal) + ")\n";
   EXPECT_NE(text.find(expected), std::string::npos) << text;

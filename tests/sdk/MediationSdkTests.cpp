@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "tests/sdk/SdkTestHelpers.h"
+#include "tests/sdk/AdEventRecorder.h"
 
 namespace fw::sdk {
 namespace {
@@ -107,6 +107,8 @@ struct FillCase {
   bool ready;
   std::string event;
 };
+
+void PrintTo(const FillCase& c, std::ostream* out) { *out << c.name; }
 
 class MediationFillTest : public MediationSdkTest, public ::testing::WithParamInterface<FillCase> {};
 

@@ -1,40 +1,15 @@
-// Helpers shared by the SDK tests: a scratch data folder and a recorder that turns every event of
-// an ad SDK into a line ("rewarded.hidden", "interstitial.loadFailed 204"), so a test compares the
-// whole sequence at once.
+// Turns every event of an ad SDK stand-in into a line ("rewarded.hidden", "interstitial.loadFailed
+// 204"), so a test compares the whole sequence of events at once.
 #pragma once
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sdk/AdNetworkSdk.h"
 #include "engine/sdk/MediationSdk.h"
 
 namespace fw::sdk::test {
-
-class TempFolder {
- public:
-  TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("fw-sdk-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Lines without the ad unit identifier: the tests use one unit per format.
 class AdEventRecorder {
