@@ -30,6 +30,20 @@ Mixer::Mixer(int deviceRate, int maxVoices)
   voices_.reserve(static_cast<size_t>(std::min(maxVoices_, 32)));
 }
 
+int Mixer::DeviceRate() const {
+  std::lock_guard lock(mutex_);
+  return deviceRate_;
+}
+
+void Mixer::SetDeviceRate(int rate) {
+  if (rate <= 0) {
+    Log::Error("Mixer::SetDeviceRate: rate " + std::to_string(rate) + " Hz is not positive");
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  deviceRate_ = rate;
+}
+
 Mixer::Voice* Mixer::Find(VoiceHandle voice) {
   if (voice.IsNull() || voice.index >= voices_.size()) return nullptr;
   Voice& v = voices_[voice.index];
@@ -144,6 +158,17 @@ void Mixer::SetLoop(VoiceHandle voice, bool loop) {
 void Mixer::SetMute(VoiceHandle voice, bool mute) {
   std::lock_guard lock(mutex_);
   if (Voice* v = Find(voice)) v->params.mute = mute;
+}
+
+void Mixer::Configure(VoiceHandle voice, const VoiceParams& params) {
+  std::lock_guard lock(mutex_);
+  if (Voice* v = Find(voice)) {
+    v->params.volume = std::clamp(params.volume, 0.0f, 1.0f);
+    v->params.pitch = std::max(params.pitch, 0.0f);
+    v->params.pan = std::clamp(params.pan, -1.0f, 1.0f);
+    v->params.loop = params.loop;
+    v->params.mute = params.mute;
+  }
 }
 
 double Mixer::GetTime(VoiceHandle voice) const {

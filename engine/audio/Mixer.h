@@ -45,7 +45,9 @@ class Mixer {
 
   explicit Mixer(int deviceRate = AudioClip::kDefaultFrequency, int maxVoices = kDefaultMaxVoices);
 
-  int DeviceRate() const { return deviceRate_; }
+  int DeviceRate() const;
+  // The rate the device actually opened with (SDL may not grant the one asked for).
+  void SetDeviceRate(int rate);
 
   // Starts a voice. Returns the null handle (and logs) for a missing or empty clip or when every
   // voice slot is busy.
@@ -65,6 +67,8 @@ class Mixer {
   void SetPan(VoiceHandle voice, float pan);
   void SetLoop(VoiceHandle voice, bool loop);
   void SetMute(VoiceHandle voice, bool mute);
+  // Volume, pitch, pan, loop and mute at once (one lock); `paused` and `startTime` are ignored.
+  void Configure(VoiceHandle voice, const VoiceParams& params);
 
   // Playback position in seconds of the clip (0 for an inert handle). Setting it clamps to the clip.
   double GetTime(VoiceHandle voice) const;
@@ -107,7 +111,7 @@ class Mixer {
   static bool Step(Voice& voice, double frames);
   void RenderVoice(Voice& voice, float* out, int frames, float gain) const;
 
-  const int deviceRate_;
+  int deviceRate_;
   const int maxVoices_;
   mutable std::mutex mutex_;
   std::vector<Voice> voices_;
