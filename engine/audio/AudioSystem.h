@@ -6,6 +6,7 @@
 //
 // Windowed front-end: open the device, then `audio.SetDeviceDriven(true, obtainedRate)` and call
 // `audio.mixer().Mix(out, frames)` from the device callback (see Mixer.h for the threading rules).
+// The mixer dies with the engine: clear the device callback (or close the device) before that.
 #pragma once
 
 #include <vector>
