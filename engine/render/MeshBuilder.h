@@ -1,0 +1,56 @@
+// CPU generation of the built-in meshes (box, sphere, cylinder, capsule, plane, quad) with normals
+// and UVs. No GL here, so shapes are unit-tested on their own; the renderer uploads the results.
+//
+// Triangles are wound so that cross(b - a, c - a) points out of the surface, which in the engine's
+// left-handed space is clockwise seen from outside (the renderer culls accordingly). UVs have v = 0
+// at the bottom of a face or at the bottom of a round shape.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/RenderFrame.h"
+
+namespace fw {
+
+struct Vertex {
+  glm::vec3 position{0.0f};
+  glm::vec3 normal{0.0f, 1.0f, 0.0f};
+  glm::vec2 uv{0.0f};
+};
+
+struct Bounds {
+  glm::vec3 min{0.0f};
+  glm::vec3 max{0.0f};
+  glm::vec3 Center() const { return (min + max) * 0.5f; }
+  glm::vec3 Size() const { return max - min; }
+};
+
+struct MeshData {
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;  // triangle list
+  Bounds bounds;
+  int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
+};
+
+class MeshBuilder {
+ public:
+  static MeshData Box(glm::vec3 size = glm::vec3(1.0f));
+  static MeshData Sphere(float radius = 0.5f, int segments = 24, int rings = 16);
+  static MeshData Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+  // height is the total height including both caps; hemisphereRings is the rows per cap.
+  static MeshData Capsule(float radius = 0.5f, float height = 2.0f, int segments = 24,
+                          int hemisphereRings = 8);
+  static MeshData Plane(float size = 10.0f, int subdivisions = 10);
+  static MeshData Quad(glm::vec2 size = glm::vec2(1.0f));
+  // The shape with the renderer's default dimensions (see BuiltinMesh).
+  static MeshData Builtin(BuiltinMesh shape);
+
+  static Bounds ComputeBounds(const std::vector<Vertex>& vertices);
+  // Bounds of `local` after transforming by `world` (the box around the eight moved corners).
+  static Bounds TransformBounds(const Bounds& local, const glm::mat4& world);
+};
+
+}  // namespace fw

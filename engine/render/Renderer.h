@@ -1,0 +1,82 @@
+// Draws a RenderFrame with OpenGL 3.3 core: sky gradient, lit meshes with an optional directional
+// shadow map, transparent meshes back to front, ribbons, billboards and world text, then the UI in
+// the virtual portrait screen (sprites with fill, tint, clip; text from baked glyph atlases).
+// Owns every GL object it makes: built-in meshes, meshes and textures created through it (by id),
+// font atlases. Needs the window's GL context current for its whole life.
+//
+// World pass order: opaque meshes, transparent meshes (far to near), ribbons, billboards (far to
+// near), world texts. The UI follows in ascending `order` (see UiQuad).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Font.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/VirtualScreen.h"
+
+namespace fw {
+
+struct RendererSettings {
+  std::string fontPath = kDefaultFontPath;
+  glm::vec2 virtualScreen = VirtualScreen::kDefaultReference;
+  int shadowMapSize = 2048;
+  int worldTextPixelHeight = 64;  // atlas size used for text in the world
+};
+
+struct TextureSettings {
+  bool linear = true;   // false: nearest (pixel art, masks)
+  bool repeat = true;   // false: clamp to edge (UI sprites, atlases)
+  bool mipmaps = true;
+};
+
+class Renderer {
+ public:
+  // Null with `error` set when the shaders do not build (no usable GL 3.3 context). A missing font
+  // is not fatal: it is logged and text is skipped.
+  static std::unique_ptr<Renderer> Create(const RendererSettings& settings, std::string& error);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Textures from RGBA8 pixels, rows top to bottom. Ids start at 1; 0 means "plain white".
+  int CreateTexture(int width, int height, const std::vector<std::uint8_t>& rgba,
+                    const TextureSettings& settings = {}, const std::string& name = "");
+  // From a PNG file; 0 (logged) when it cannot be read. Named after the path.
+  int LoadTexture(const std::string& pngPath, const TextureSettings& settings = {});
+  bool UpdateTexture(int id, int width, int height, const std::vector<std::uint8_t>& rgba);
+  void DestroyTexture(int id);
+  int FindTexture(const std::string& name) const;  // 0 when unknown
+  glm::ivec2 TextureSize(int id) const;
+
+  // Small models from data; ids start at 1 (MeshDraw::model), 0 means "use the built-in shape".
+  int CreateMesh(const MeshData& mesh, const std::string& name = "");
+  void DestroyMesh(int id);
+  int FindMesh(const std::string& name) const;
+
+  // Draws into the current framebuffer of `drawableSize` pixels. Does not swap.
+  void Draw(const RenderFrame& frame, glm::ivec2 drawableSize);
+  const FrameStats& Stats() const;
+  // The virtual screen as the last Draw mapped it (for UI hit tests and layout).
+  const VirtualScreen& Screen() const;
+
+  // Lays UI text out exactly as Draw would (for the UI kit to measure). Empty without a font.
+  TextLayout LayoutUiText(const UiText& text);
+  // A line block drawn on top of everything in the visible rect's top-left corner (frame-time
+  // overlay); empty = none.
+  void SetOverlay(std::string text);
+
+ private:
+  struct Impl;
+  explicit Renderer(std::unique_ptr<Impl> impl);
+
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace fw

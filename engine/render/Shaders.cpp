@@ -1,0 +1,204 @@
+#include "engine/render/Shaders.h"
+
+namespace fw::shaders {
+
+std::string Source(const char* body, Dialect dialect) {
+  return std::string(dialect == Dialect::Es ? "#version 300 es\n" : "#version 330 core\n") + body;
+}
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform mat4 uLightViewProj;
+uniform vec4 uUvTransform;  // xy scale, zw offset
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLightPos;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vLightPos = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLightPos;
+uniform sampler2D uTexture;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength;  // 0 when shadows are off or this mesh does not receive them
+uniform float uUnlit;
+uniform vec2 uShadowTexel;
+out vec4 fragColor;
+
+float Lit() {
+  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  // Four hardware-filtered taps: soft edges at the cost of one extra tap per quadrant.
+  float lit = 0.0;
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z));
+  lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
+  return lit * 0.25;
+}
+
+void main() {
+  vec4 base = texture(uTexture, vUv) * uColor;
+  if (uUnlit > 0.5) {
+    fragColor = vec4(base.rgb + uEmission, base.a);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  float diffuse = max(dot(n, uToLight), 0.0);
+  float shadow = 1.0;
+  if (uShadowStrength > 0.0 && diffuse > 0.0) shadow = mix(1.0, Lit(), uShadowStrength);
+  vec3 light = uAmbient + uLightColor * diffuse * shadow;
+  fragColor = vec4(base.rgb * light + uEmission, base.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() {
+  gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(
+precision mediump float;
+void main() {
+}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  // One triangle that covers the screen: (-1,-1), (3,-1), (-1,3).
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform float uOrtho;
+out vec4 fragColor;
+void main() {
+  float h;
+  if (uOrtho > 0.5) {
+    h = vNdc.y;  // every ray of an orthographic camera is parallel: grade by screen height
+  } else {
+    vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    h = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w).y;
+  }
+  vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.6))
+                    : mix(uHorizon, uBottom, pow(clamp(-h, 0.0, 1.0), 0.4));
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform float uAlphaTexture;  // 1: the texture is coverage only (glyph atlas)
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  if (uAlphaTexture > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+  fragColor = t * vColor;
+}
+)";
+
+const char* const kUiVertex = R"(
+layout(location = 0) in vec2 aPosition;  // virtual units
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aLocal;     // 0..1 across the sprite's rect, y down
+layout(location = 4) in vec4 aFill;      // radial: 1, amount, start angle, +1 clockwise / -1
+layout(location = 5) in vec4 aClip;      // min x, min y, max x, max y in virtual units
+uniform mat4 uProjection;
+out vec2 vVirtual;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vLocal;
+out vec4 vFill;
+out vec4 vClip;
+void main() {
+  vVirtual = aPosition;
+  vUv = aUv;
+  vColor = aColor;
+  vLocal = aLocal;
+  vFill = aFill;
+  vClip = aClip;
+  gl_Position = uProjection * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(
+precision highp float;
+in vec2 vVirtual;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vLocal;
+in vec4 vFill;
+in vec4 vClip;
+uniform sampler2D uTexture;
+uniform float uAlphaTexture;
+out vec4 fragColor;
+void main() {
+  if (vVirtual.x < vClip.x || vVirtual.y < vClip.y || vVirtual.x > vClip.z || vVirtual.y > vClip.w)
+    discard;
+  if (vFill.x > 0.5) {
+    // Angle around the rect's centre, clockwise from straight up, then from the start direction.
+    vec2 d = vec2(vLocal.x - 0.5, 0.5 - vLocal.y);
+    float a = (atan(d.x, d.y) - vFill.z) * vFill.w;
+    float t = fract(a / 6.28318530718 + 2.0);
+    if (t > vFill.y) discard;
+  }
+  vec4 t = texture(uTexture, vUv);
+  if (uAlphaTexture > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+  fragColor = t * vColor;
+}
+)";
+
+}  // namespace fw::shaders

@@ -1,0 +1,51 @@
+// Places the glyphs of a UTF-8 string in a rect: line breaks at '\n', word wrap at spaces when the
+// rect has a width (a word longer than the rect breaks between letters), and the common nine-way
+// alignment of the block of lines. Pure arithmetic on a GlyphAtlas, so it is tested without GL.
+// Units are those of the rect (virtual UI units, or world units for world text), Y down.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/GlyphAtlas.h"
+#include "engine/render/RenderFrame.h"
+
+namespace fw {
+
+struct TextLayoutOptions {
+  float fontSize = 48.0f;  // the atlas is scaled by fontSize / atlas pixel height
+  TextAlign align = TextAlign::TopLeft;
+  bool wrap = true;        // needs rect.w > 0
+  float lineSpacing = 1.0f;
+};
+
+struct PlacedGlyph {
+  char32_t codepoint = 0;
+  Rect quad;                       // where the glyph's bitmap goes
+  glm::vec2 uv0{0.0f}, uv1{0.0f};  // its part of the atlas (v down)
+};
+
+struct TextLine {
+  std::u32string text;   // the line's characters, without the break and trailing spaces
+  float x = 0.0f;        // left end after alignment
+  float baseline = 0.0f;
+  float width = 0.0f;    // sum of advances and kerning, trailing spaces excluded
+  int firstGlyph = 0;    // range in TextLayout::glyphs (whitespace has no quad)
+  int glyphCount = 0;
+};
+
+class TextLayout {
+ public:
+  static TextLayout Build(const GlyphAtlas& atlas, std::string_view utf8, const Rect& rect,
+                          const TextLayoutOptions& options);
+
+  std::vector<PlacedGlyph> glyphs;
+  std::vector<TextLine> lines;
+  float lineHeight = 0.0f;
+  Rect bounds;  // the aligned block: widest line by lines * lineHeight
+};
+
+}  // namespace fw
