@@ -12,6 +12,8 @@ std::uint64_t SplitMix(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
+__extension__ typedef unsigned __int128 U128;  // GCC/Clang extension, for the 64x64 multiply
+
 std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 struct EngineRandom {
@@ -48,7 +50,7 @@ int RandomStream::Range(int min, int max) {
   if (max <= min) return min;
   const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
   // Multiply-shift maps 64 random bits onto the span without a modulo.
-  const auto offset = static_cast<std::uint64_t>((static_cast<unsigned __int128>(Next()) * span) >> 64);
+  const auto offset = static_cast<std::uint64_t>((static_cast<U128>(Next()) * span) >> 64);
   return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(offset));
 }
 

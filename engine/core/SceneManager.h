@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace fw {

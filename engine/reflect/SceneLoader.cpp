@@ -31,6 +31,10 @@ class SceneLoadContext : public LoadContext {
       if (slash == std::string::npos) return root;
       if (Transform* t = root->transform()->Find(key.substr(slash + 1))) return t->gameObject();
     }
+    // Then a path below a root, so a template can name its own parts without its root's name.
+    for (GameObject* root : roots) {
+      if (Transform* t = root->transform()->Find(key)) return t->gameObject();
+    }
     return nullptr;
   }
 

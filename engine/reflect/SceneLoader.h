@@ -5,6 +5,8 @@
 //    "children": [ ... ]}
 // An entry may instead be {"template": "mobs/goblin", "name": ..., "position": ..., "components": [...]}:
 // a copy of that template, whose listed components patch the copy's fields.
+// References name an "id" of the same file, or a path of names from one of its roots ("Canvas/Win"),
+// or a path below a root ("Win" inside a template whose root is Canvas).
 // Scene files are {"objects": [ ... ]}. Every error names the file, the JSON path and what was expected.
 #pragma once
 
