@@ -65,9 +65,15 @@ std::filesystem::path MoveAside(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return {};
   const int64_t unixSeconds = (Clock::UtcNow().Ticks() - DateTime::kUnixEpochTicks) / TimeSpan::kTicksPerSecond;
-  const std::filesystem::path base = WithSuffix(path, ".corrupt-" + std::to_string(unixSeconds));
+  std::filesystem::path base = path;
+  base += ".corrupt-";
+  base += std::to_string(unixSeconds);
   std::filesystem::path target = base;
-  for (int n = 1; std::filesystem::exists(target, ec); ++n) target = WithSuffix(base, "-" + std::to_string(n));
+  for (int n = 1; std::filesystem::exists(target, ec); ++n) {
+    target = base;
+    target += '-';
+    target += std::to_string(n);
+  }
   std::filesystem::rename(path, target, ec);
   if (ec) return {};
   for (const char* suffix : {"-wal", "-shm"}) {
