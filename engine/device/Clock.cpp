@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -127,6 +128,17 @@ void Clock::Advance(TimeSpan by) {
     // current is within the date range, so only a forward step can overflow.
     next = by.Ticks() > DateTime::kMaxTicks - current ? DateTime::kMaxTicks : Clamp(current + by.Ticks());
   } while (!gOverrideTicks.compare_exchange_weak(current, next));
+}
+
+void Clock::Advance(double seconds) {
+  // Computed here rather than with TimeSpan::FromSeconds so fw_device needs nothing from fw_prefs.
+  constexpr double kLimitSeconds = 9.0e11;  // beyond the whole date range (about 3.2e11 s)
+  if (std::isnan(seconds)) {
+    Log::Warning("Clock::Advance: NaN seconds; ignored");
+    return;
+  }
+  const double clamped = seconds > kLimitSeconds ? kLimitSeconds : (seconds < -kLimitSeconds ? -kLimitSeconds : seconds);
+  Advance(TimeSpan(std::llround(clamped * static_cast<double>(TimeSpan::kTicksPerSecond))));
 }
 
 void Clock::ClearOverride() { gHasOverride.store(false); }

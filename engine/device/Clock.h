@@ -40,7 +40,7 @@ class Clock {
   // is taken as universal), move the frozen time, and go back to the real clock.
   static void SetFixedNow(DateTime utc);
   static void Advance(TimeSpan by);
-  static void Advance(double seconds) { Advance(TimeSpan::FromSeconds(seconds)); }
+  static void Advance(double seconds);  // rounded to the nearest tick
   static void ClearOverride();
   static bool HasOverride();
 };
