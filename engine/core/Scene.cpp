@@ -7,6 +7,8 @@
 
 namespace fw {
 
+Scene::Scene(std::string name, int buildIndex, bool live) : name_(std::move(name)), buildIndex_(buildIndex), live_(live) {}
+
 Scene::~Scene() {
   // Children before parents is not needed: objects only hold raw links to each other, and the
   // engine has already run their destroy hooks.

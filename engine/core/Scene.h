@@ -14,7 +14,7 @@ class Transform;
 
 class Scene {
  public:
-  Scene(std::string name, int buildIndex, bool live) : name_(std::move(name)), buildIndex_(buildIndex), live_(live) {}
+  Scene(std::string name, int buildIndex, bool live);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;

@@ -1,0 +1,31 @@
+// Command-line options of the fourwalls executable.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace fw::app {
+
+struct Options {
+  bool headless = false;
+  std::string scene;            // empty: the first scene of the scene list
+  int frames = -1;              // headless: frames to run (-1: until the scene quits, with autoplay)
+  std::uint64_t seed = 1;
+  std::filesystem::path dataDir;  // empty: the default data folder
+  std::filesystem::path assetsDir;
+  std::filesystem::path dumpState;
+  std::filesystem::path script;
+  bool autoplay = false;
+  int levels = 1;
+  std::filesystem::path report;
+  std::filesystem::path screenshot;
+  bool verbose = false;
+};
+
+// Parses argv. On --help or --version it prints and returns an exit code through `exitCode`; on bad
+// arguments it prints the usage and sets exit code 2.
+std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode);
+
+}  // namespace fw::app

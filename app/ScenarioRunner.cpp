@@ -1,0 +1,170 @@
+#include "app/ScenarioRunner.h"
+
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/reflect/SceneLoader.h"
+#include "engine/reflect/StateDump.h"
+
+namespace fw::app {
+
+int ScenarioRunner::RunFile(const std::filesystem::path& file, const std::string& sceneOverride) {
+  Json doc;
+  LoadResult r = SceneLoader::ReadJson(file, &doc);
+  if (!r.ok) {
+    out_ << "scenario: " << r.error << "\n";
+    return 2;
+  }
+  return Run(doc, file.string(), sceneOverride);
+}
+
+int ScenarioRunner::Run(const Json& scenario, const std::string& label, const std::string& sceneOverride) {
+  label_ = label;
+  if (!scenario.is_object() || !scenario.contains("steps") || !scenario["steps"].is_array()) {
+    out_ << "scenario " << label_ << ": expected {\"scene\": ..., \"steps\": [...]}\n";
+    return 2;
+  }
+  std::string scene = sceneOverride;
+  if (scene.empty() && scenario.contains("scene") && scenario["scene"].is_string()) scene = scenario["scene"];
+  if (scene.empty()) scene = engine_.scenes().SceneNameAt(0).value_or("");
+  if (!scene.empty()) {
+    LoadResult r = engine_.scenes().LoadSceneNow(scene);
+    if (!r.ok) {
+      out_ << "scenario " << label_ << ": " << r.error << "\n";
+      return 2;
+    }
+  }
+  const Json& steps = scenario["steps"];
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (int rc = Step(steps[i], i); rc != 0) return rc;
+  }
+  engine_.Quit();
+  out_ << "scenario " << label_ << ": " << steps.size() << " steps passed\n";
+  return 0;
+}
+
+int ScenarioRunner::Bad(std::size_t index, const std::string& why) {
+  out_ << "scenario " << label_ << ": step " << index << ": " << why << "\n";
+  return 2;
+}
+
+int ScenarioRunner::Failed(std::size_t index, const std::string& why) {
+  out_ << "scenario " << label_ << ": step " << index << " failed: " << why << "\n";
+  return 1;
+}
+
+Component* ScenarioRunner::FindComponent(const std::string& type, const std::string& object) const {
+  for (Scene* scene : engine_.scenes().liveScenes()) {
+    for (const auto& go : scene->objects()) {
+      if (!object.empty() && go->name != object && ObjectPath(*go) != object) continue;
+      if (Component* c = go->GetComponent(type)) return c;
+    }
+  }
+  return nullptr;
+}
+
+int ScenarioRunner::Step(const Json& step, std::size_t i) {
+  if (!step.is_object() || step.empty()) return Bad(i, "expected an object with one action");
+  if (step.contains("frames")) {
+    if (!step["frames"].is_number_integer() || step["frames"].get<int>() < 0) return Bad(i, "frames: expected a count");
+    engine_.RunFrames(step["frames"].get<int>());
+    return 0;
+  }
+  if (step.contains("seconds")) {
+    if (!step["seconds"].is_number()) return Bad(i, "seconds: expected a number");
+    // Counted in frames of the fixed step, so a frozen time scale does not hang the run.
+    int frames = static_cast<int>(std::ceil(step["seconds"].get<double>() / engine_.config().frameStep - 1e-6));
+    engine_.RunFrames(frames);
+    return 0;
+  }
+  if (step.contains("timeScale")) {
+    if (!step["timeScale"].is_number()) return Bad(i, "timeScale: expected a number");
+    Time::SetTimeScale(step["timeScale"].get<float>());
+    return 0;
+  }
+  if (step.contains("call")) {
+    if (!step["call"].is_string()) return Bad(i, "call: expected \"Type.Method\"");
+    std::string call = step["call"];
+    auto dot = call.find('.');
+    if (dot == std::string::npos) return Bad(i, "call: expected \"Type.Method\"");
+    std::string object = step.contains("object") && step["object"].is_string() ? step["object"].get<std::string>() : "";
+    Component* c = FindComponent(call.substr(0, dot), object);
+    if (!c) return Failed(i, "no live component " + call.substr(0, dot) + (object.empty() ? "" : " on " + object));
+    Json arg = step.contains("arg") ? step["arg"] : Json(nullptr);
+    if (!c->type().Call(*c, call.substr(dot + 1), arg)) return Failed(i, "cannot call " + call);
+    return 0;
+  }
+  if (step.contains("setPref")) {
+    std::string key = step["setPref"];
+    if (step.contains("int")) Prefs::SetInt(key, step["int"].get<int>());
+    else if (step.contains("float")) Prefs::SetFloat(key, step["float"].get<float>());
+    else if (step.contains("string")) Prefs::SetString(key, step["string"].get<std::string>());
+    else return Bad(i, "setPref: give \"int\", \"float\" or \"string\"");
+    Prefs::CommitPending();
+    return 0;
+  }
+  if (step.contains("deletePref")) {
+    Prefs::DeleteKey(step["deletePref"].get<std::string>());
+    return 0;
+  }
+  if (step.contains("printPref")) {
+    std::string key = step["printPref"];
+    out_ << key << " = ";
+    if (!Prefs::HasKey(key)) out_ << "(absent)";
+    else out_ << "int " << Prefs::GetInt(key) << ", float " << Prefs::GetFloat(key) << ", string \"" << Prefs::GetString(key) << "\"";
+    out_ << "\n";
+    return 0;
+  }
+  if (step.contains("expectPref")) {
+    std::string key = step["expectPref"];
+    if (step.contains("int")) {
+      int want = step["int"], got = Prefs::GetInt(key, want == 0 ? -1 : 0);
+      if (got != want) return Failed(i, key + " is " + std::to_string(got) + ", expected " + std::to_string(want));
+    } else if (step.contains("float")) {
+      float want = step["float"], got = Prefs::GetFloat(key, -1e30f);
+      if (std::abs(got - want) > 1e-4f) return Failed(i, key + " is " + std::to_string(got) + ", expected " + std::to_string(want));
+    } else if (step.contains("string")) {
+      std::string want = step["string"], got = Prefs::GetString(key, "\x01");
+      if (got != want) return Failed(i, key + " is \"" + got + "\", expected \"" + want + "\"");
+    } else if (step.contains("absent")) {
+      if (Prefs::HasKey(key)) return Failed(i, key + " is present");
+    } else {
+      return Bad(i, "expectPref: give \"int\", \"float\", \"string\" or \"absent\"");
+    }
+    return 0;
+  }
+  if (step.contains("expectActive")) {
+    std::string path = step["expectActive"];
+    bool want = step.value("value", true);
+    GameObject* go = nullptr;
+    for (Scene* scene : engine_.scenes().liveScenes()) {
+      if (!go) go = scene->FindPath(path);
+      if (!go) go = scene->Find(path);
+    }
+    if (!go) return Failed(i, "no object " + path);
+    if (go->activeInHierarchy() != want) return Failed(i, path + (want ? " is not active" : " is active"));
+    return 0;
+  }
+  if (step.contains("dump")) {
+    std::ofstream out(step["dump"].get<std::string>());
+    if (!out) return Failed(i, "cannot write " + step["dump"].get<std::string>());
+    out << DumpScene(engine_.scenes().active()).dump(2) << "\n";
+    return 0;
+  }
+  if (step.contains("echo")) {
+    out_ << step["echo"].get<std::string>() << "\n";
+    return 0;
+  }
+  if (step.contains("loadScene")) {
+    LoadResult r = engine_.scenes().LoadSceneNow(step["loadScene"].get<std::string>());
+    if (!r.ok) return Bad(i, r.error);
+    return 0;
+  }
+  return Bad(i, "unknown step " + step.begin().key());
+}
+
+}  // namespace fw::app

@@ -1,0 +1,45 @@
+// Runs a scenario: a JSON file of steps that drive a headless engine the way a player or a test
+// would. The format (documented in the README):
+//   {"scene": "Battle", "steps": [
+//     {"frames": 10}, {"seconds": 2.5}, {"timeScale": 0},
+//     {"call": "GameController.StartNewGame"}, {"call": "Gate.Damage", "object": "North", "arg": 2},
+//     {"setPref": "CurrentLevel", "int": 3}, {"setPref": "FlagLevel", "float": 20.5},
+//     {"setPref": "Name", "string": "x"}, {"deletePref": "Keys"},
+//     {"expectPref": "CurrentLevel", "int": 4}, {"printPref": "shopcurrency"},
+//     {"expectActive": "Canvas/WinPanel", "value": true},
+//     {"dump": "state.json"}, {"echo": "text"}, {"loadScene": "Battle"}]}
+// "call" finds the first live component of that type (or the one on "object", by name or path).
+// A failed expectation prints why and ends the run with status 1; a malformed step ends it with 2.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "engine/reflect/TypeInfo.h"
+
+namespace fw {
+class Engine;
+class Component;
+}  // namespace fw
+
+namespace fw::app {
+
+class ScenarioRunner {
+ public:
+  ScenarioRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+  int RunFile(const std::filesystem::path& file, const std::string& sceneOverride = {});
+  int Run(const Json& scenario, const std::string& label, const std::string& sceneOverride = {});
+
+ private:
+  int Step(const Json& step, std::size_t index);
+  Component* FindComponent(const std::string& type, const std::string& object) const;
+  int Bad(std::size_t index, const std::string& why);
+  int Failed(std::size_t index, const std::string& why);
+
+  Engine& engine_;
+  std::ostream& out_;
+  std::string label_;
+};
+
+}  // namespace fw::app

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, and runs the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+JOBS="$(nproc 2>/dev/null || echo 2)"
+cmake --preset ci
+cmake --build --preset ci -j "$JOBS"
+ctest --preset ci -j "$JOBS"
