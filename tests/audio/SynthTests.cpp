@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ struct RejectCase {
   const char* json;
   const char* message;
 };
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class SynthReject : public ::testing::TestWithParam<RejectCase> {};
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,7 @@ struct RoundTripCase {
   const char* name;
   WavFormat format;
 };
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 class WavRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -180,6 +182,7 @@ struct BadCase {
   std::function<Bytes()> make;
   const char* expected;
 };
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 Bytes Good() { return MakeWav({1, 1, 22050, 16, false}, TestSignal(1)); }
 Bytes WithFormat(WavFormat f) { return Riff({FmtChunk(f), Chunk("data", Bytes(8, 0))}); }
