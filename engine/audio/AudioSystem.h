@@ -32,9 +32,10 @@ class AudioSystem : public EngineSystem {
 
   void OnAfterUpdate() override;
   void OnPause(bool paused) override;
-  // Last among the after-update services: animator events and tweens of this frame may still start
-  // or change sounds, and a system added while the list is walked lands at its end.
-  int Order() const override { return 1000; }
+  // Last of all services: animator events and tweens of this frame may still start or change
+  // sounds, and since the system is added on first use (possibly while the engine walks its
+  // systems), sorting last makes that an append rather than a shift under the walk.
+  int Order() const override { return 2000; }
 
  private:
   friend class AudioSource;
