@@ -26,29 +26,12 @@
 #include "engine/device/Clock.h"
 #include "engine/prefs/Prefs.h"
 #include "tests/device/CivilTicks.h"
+#include "tests/support/TestSupport.h"
 
 namespace fw {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "fw-prefs-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr) << "cannot create a temp folder";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // A second, raw connection to the same file, to see what is really on disk.
 class RawDb {
@@ -89,8 +72,8 @@ std::string ReadFile(const fs::path& path) {
 class PrefsStoreFileTest : public ::testing::Test {
  protected:
   void TearDown() override { Clock::ClearOverride(); }
-  fs::path File() const { return folder_.Path() / PrefsStore::kFileName; }
-  TempFolder folder_;
+  fs::path File() const { return folder_.path() / PrefsStore::kFileName; }
+  test::TempDir folder_;
 };
 
 // ---- values, defaults and types, checked live and again after reopening the file ----
@@ -102,13 +85,13 @@ class PrefsStoreValuesTest : public PrefsStoreFileTest, public ::testing::WithPa
   PrefsStore& Persisted() {
     if (GetParam()) {
       store_.Close();
-      EXPECT_TRUE(store_.Open(folder_.Path()));
+      EXPECT_TRUE(store_.Open(folder_.path()));
     } else {
       EXPECT_TRUE(store_.CommitPending());
     }
     return store_;
   }
-  void SetUp() override { ASSERT_TRUE(store_.Open(folder_.Path())); }
+  void SetUp() override { ASSERT_TRUE(store_.Open(folder_.path())); }
   PrefsStore store_;
 };
 
@@ -204,27 +187,27 @@ INSTANTIATE_TEST_SUITE_P(CommitOrReopen, PrefsStoreValuesTest, ::testing::Bool()
 
 TEST_F(PrefsStoreFileTest, ChangesAreVisibleAtOnceAndOnDiskOnlyAfterCommit) {
   PrefsStore store;
-  ASSERT_TRUE(store.Open(folder_.Path()));
+  ASSERT_TRUE(store.Open(folder_.path()));
   store.SetInt("CurrentLevel", 12);
   store.SetString("OfflineTimeValue", "-8584");
   EXPECT_EQ(store.GetInt("CurrentLevel"), 12);
   EXPECT_TRUE(store.HasPendingChanges());
   {
     PrefsStore other;
-    ASSERT_TRUE(other.Open(folder_.Path()));
+    ASSERT_TRUE(other.Open(folder_.path()));
     EXPECT_FALSE(other.HasKey("CurrentLevel"));
   }
   ASSERT_TRUE(store.CommitPending());
   EXPECT_FALSE(store.HasPendingChanges());
   PrefsStore other;
-  ASSERT_TRUE(other.Open(folder_.Path()));
+  ASSERT_TRUE(other.Open(folder_.path()));
   EXPECT_EQ(other.GetInt("CurrentLevel"), 12);
   EXPECT_EQ(other.GetString("OfflineTimeValue"), "-8584");
 }
 
 TEST_F(PrefsStoreFileTest, NothingIsWrittenWhenNothingChanged) {
   PrefsStore store;
-  ASSERT_TRUE(store.Open(folder_.Path()));
+  ASSERT_TRUE(store.Open(folder_.path()));
   store.SetInt("Keys", 2);
   store.SetFloat("FlagLevel", 0.25f);
   store.SetString("name", "x");
@@ -250,11 +233,11 @@ TEST_F(PrefsStoreFileTest, NothingIsWrittenWhenNothingChanged) {
 TEST_F(PrefsStoreFileTest, CloseCommitsPendingChanges) {
   {
     PrefsStore store;
-    ASSERT_TRUE(store.Open(folder_.Path()));
+    ASSERT_TRUE(store.Open(folder_.path()));
     store.SetInt("ChestsOpened", 3);
   }  // destructor closes
   PrefsStore store;
-  ASSERT_TRUE(store.Open(folder_.Path()));
+  ASSERT_TRUE(store.Open(folder_.path()));
   EXPECT_EQ(store.GetInt("ChestsOpened"), 3);
   EXPECT_TRUE(store.IsPersistent());
   EXPECT_EQ(store.FilePath(), File());
@@ -262,7 +245,7 @@ TEST_F(PrefsStoreFileTest, CloseCommitsPendingChanges) {
 
 TEST_F(PrefsStoreFileTest, TheFileUsesWalWithoutLosingCommitsToAnotherReader) {
   PrefsStore store;
-  ASSERT_TRUE(store.Open(folder_.Path()));
+  ASSERT_TRUE(store.Open(folder_.path()));
   RawDb raw(File());
   EXPECT_EQ(raw.Int("SELECT count(*) FROM pragma_journal_mode WHERE journal_mode = 'wal'"), 1);
   store.SetInt("a", 1);
@@ -272,7 +255,7 @@ TEST_F(PrefsStoreFileTest, TheFileUsesWalWithoutLosingCommitsToAnotherReader) {
 
 TEST_F(PrefsStoreFileTest, AFailedCommitKeepsChangesPendingAndRetries) {
   PrefsStore store;
-  ASSERT_TRUE(store.Open(folder_.Path()));
+  ASSERT_TRUE(store.Open(folder_.path()));
   store.SetInt("a", 1);
   ASSERT_TRUE(store.CommitPending());
 
@@ -297,7 +280,7 @@ TEST_F(PrefsStoreFileTest, AFailedCommitKeepsChangesPendingAndRetries) {
 
 TEST_F(PrefsStoreFileTest, NanIsRefusedAndTheOldValueKept) {
   PrefsStore store;
-  ASSERT_TRUE(store.Open(folder_.Path()));
+  ASSERT_TRUE(store.Open(folder_.path()));
   store.SetFloat("Total Time", 12.0f);
   store.CommitPending();
   LogCapture cap;
@@ -378,11 +361,11 @@ TEST_P(PrefsStoreBadFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
   const DateTime now(test::CivilTicks(2026, 3, 29, 1, 0), DateTimeKind::Utc);
   Clock::SetFixedNow(now);
   const int64_t unixSeconds = (now.Ticks() - test::kTicksAt1970) / test::kTicksPerSecond;
-  const fs::path aside = folder_.Path() / ("prefs.db.corrupt-" + std::to_string(unixSeconds));
+  const fs::path aside = folder_.path() / ("prefs.db.corrupt-" + std::to_string(unixSeconds));
 
   LogCapture cap;
   PrefsStore store;
-  EXPECT_TRUE(store.Open(folder_.Path()));
+  EXPECT_TRUE(store.Open(folder_.path()));
   EXPECT_TRUE(store.IsPersistent());
   EXPECT_TRUE(cap.Contains("moved it aside to '" + aside.string() + "'")) << c.name;
   ASSERT_TRUE(fs::exists(aside)) << aside;
@@ -397,7 +380,7 @@ TEST_P(PrefsStoreBadFileTest, IsMovedAsideAndTheStoreStartsEmpty) {
   EXPECT_EQ(store.GetInt("CurrentLevel", 1), 1);
   store.SetInt("CurrentLevel", 2);
   store.Close();
-  ASSERT_TRUE(store.Open(folder_.Path()));
+  ASSERT_TRUE(store.Open(folder_.path()));
   EXPECT_EQ(store.GetInt("CurrentLevel", 1), 2) << "the new file works";
 }
 
@@ -416,7 +399,7 @@ TEST_F(PrefsStoreFileTest, ASecondUnusableFileInTheSameSecondGetsItsOwnName) {
   for (int round = 0; round < 2; ++round) {
     MakeJunk(File());
     PrefsStore store;
-    EXPECT_TRUE(store.Open(folder_.Path()));
+    EXPECT_TRUE(store.Open(folder_.path()));
   }
   const std::string base = File().string() + ".corrupt-" +
                            std::to_string((test::CivilTicks(2026, 1, 1) - test::kTicksAt1970) / test::kTicksPerSecond);
@@ -428,18 +411,18 @@ TEST_F(PrefsStoreFileTest, AnEmptyFileIsANewStoreNotACorruptOne) {
   WriteFile(File(), "");
   LogCapture cap;
   PrefsStore store;
-  EXPECT_TRUE(store.Open(folder_.Path()));
+  EXPECT_TRUE(store.Open(folder_.path()));
   EXPECT_FALSE(cap.Contains("moved it aside"));
   store.SetInt("a", 1);
   store.Close();
-  ASSERT_TRUE(store.Open(folder_.Path()));
+  ASSERT_TRUE(store.Open(folder_.path()));
   EXPECT_EQ(store.GetInt("a"), 1);
 }
 
 TEST_F(PrefsStoreFileTest, ForeignRowsAreIgnoredWithAWarningAndRemovedByDeleteAll) {
   {
     PrefsStore store;
-    ASSERT_TRUE(store.Open(folder_.Path()));
+    ASSERT_TRUE(store.Open(folder_.path()));
     store.SetInt("good", 1);
   }
   {
@@ -448,7 +431,7 @@ TEST_F(PrefsStoreFileTest, ForeignRowsAreIgnoredWithAWarningAndRemovedByDeleteAl
   }
   LogCapture cap;
   PrefsStore store;
-  ASSERT_TRUE(store.Open(folder_.Path()));
+  ASSERT_TRUE(store.Open(folder_.path()));
   EXPECT_TRUE(cap.Contains("ignored stored key 'big'"));
   EXPECT_TRUE(cap.Contains("ignored stored key 'blob'"));
   EXPECT_TRUE(cap.Contains("ignored stored key 'huge'"));
@@ -464,10 +447,10 @@ TEST_F(PrefsStoreFileTest, ForeignRowsAreIgnoredWithAWarningAndRemovedByDeleteAl
 }
 
 TEST_F(PrefsStoreFileTest, AFolderThatCannotBeCreatedFallsBackToMemory) {
-  WriteFile(folder_.Path() / "plainfile", "x");
+  WriteFile(folder_.path() / "plainfile", "x");
   LogCapture cap;
   PrefsStore store;
-  EXPECT_FALSE(store.Open(folder_.Path() / "plainfile" / "sub"));
+  EXPECT_FALSE(store.Open(folder_.path() / "plainfile" / "sub"));
   EXPECT_TRUE(cap.Contains("kept in memory"));
   EXPECT_FALSE(store.IsPersistent());
   store.SetInt("a", 1);
@@ -515,7 +498,7 @@ TEST_F(PrefsStoreFileTest, AKilledWriterLeavesTheLastCommittedFrameIntact) {
     committed->store(-1);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) RunWriter(folder_.Path(), committed);
+    if (child == 0) RunWriter(folder_.path(), committed);
 
     // Let the writer commit at least once in this round, then kill it at a random moment.
     for (int waited = 0; committed->load() < 0 && waited < 10000; ++waited) usleep(1000);
@@ -529,7 +512,7 @@ TEST_F(PrefsStoreFileTest, AKilledWriterLeavesTheLastCommittedFrameIntact) {
 
     LogCapture cap;
     PrefsStore store;
-    ASSERT_TRUE(store.Open(folder_.Path()));
+    ASSERT_TRUE(store.Open(folder_.path()));
     EXPECT_FALSE(cap.Contains("moved it aside")) << "round " << round;
     const int32_t counter = store.GetInt("counter", -1);
     // The writer reports after CommitPending returns, so at most one more frame can be on disk.

@@ -2,14 +2,12 @@
 #include "engine/prefs/Prefs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 
 #include "engine/device/Clock.h"
 #include "tests/device/CivilTicks.h"
+#include "tests/support/TestSupport.h"
 
 namespace fw {
 namespace {
@@ -115,21 +113,16 @@ TEST_F(PrefsTest, UnreadableDateTimesAreAbsent) {
 }
 
 TEST_F(PrefsTest, SaveCommitsToTheInstalledFileStore) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "fw-prefs-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path folder = pattern;
-  {
-    PrefsStore store;
-    ASSERT_TRUE(store.Open(folder));
-    Prefs::SetStore(&store);
-    Prefs::SetInt("CurrentLevel", 9);
-    EXPECT_TRUE(Prefs::Save());
-    PrefsStore reader;
-    ASSERT_TRUE(reader.Open(folder));
-    EXPECT_EQ(reader.GetInt("CurrentLevel"), 9);
-    Prefs::SetStore(nullptr);
-  }
-  std::filesystem::remove_all(folder);
+  test::TempDir folder;
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder.path()));
+  Prefs::SetStore(&store);
+  Prefs::SetInt("CurrentLevel", 9);
+  EXPECT_TRUE(Prefs::Save());
+  PrefsStore reader;
+  ASSERT_TRUE(reader.Open(folder.path()));
+  EXPECT_EQ(reader.GetInt("CurrentLevel"), 9);
+  Prefs::SetStore(nullptr);  // before the store goes out of scope
 }
 
 }  // namespace
