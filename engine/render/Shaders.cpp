@@ -116,7 +116,7 @@ void main() {
     h = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w).y;
   }
   vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.6))
-                    : mix(uHorizon, uBottom, pow(clamp(-h, 0.0, 1.0), 0.4));
+                    : mix(uHorizon, uBottom, pow(clamp(-h, 0.0, 1.0), 0.6));
   fragColor = vec4(c, 1.0);
 }
 )";
