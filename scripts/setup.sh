@@ -9,6 +9,7 @@ PACKAGES=(
   libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  glslang-tools
 )
 
 missing=()
