@@ -56,6 +56,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     return nullptr;
   }
   w->fullscreen_ = settings.fullscreen;
+  w->windowedSize_ = glm::ivec2(settings.width, settings.height);
   w->frameCap_ = settings.frameCap;
   w->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!settings.vsync) SDL_GL_SetSwapInterval(0);
@@ -101,10 +102,13 @@ float Window::PixelScale() const {
 
 void Window::SetFullscreen(bool on) {
   if (on == fullscreen_) return;
+  if (on) windowedSize_ = WindowSize();
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Warning(std::string("Window: cannot switch full-screen: ") + SDL_GetError());
     return;
   }
+  // Without a window manager nobody restores the old size; ask for it (a no-op when one does).
+  if (!on && windowedSize_.x > 0) SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
   fullscreen_ = on;
 }
 

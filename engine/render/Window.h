@@ -62,6 +62,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool fullscreen_ = false;
+  glm::ivec2 windowedSize_{0};  // to come back to when leaving full-screen
   bool vsync_ = false;
   bool capForced_ = false;  // vsync was accepted but swaps return at once
   int frameCap_ = 60;

@@ -10,6 +10,8 @@
 #include <glm/ext/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "engine/render/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
@@ -484,6 +486,28 @@ TEST_F(RenderSmokeTest, ModelsFromDataDrawAndUnknownIdsAreSkipped) {
   EXPECT_EQ(cap.Count("unknown mesh id 12345"), 1) << "warned once, not every frame";
   renderer_->DestroyMesh(id);
   EXPECT_EQ(renderer_->FindMesh("triangle"), 0);
+}
+
+TEST_F(RenderSmokeTest, FullscreenToggleCoversTheDisplayAndComesBack) {
+  const glm::ivec2 windowed = window_->WindowSize();
+  std::vector<InputEvent> events;
+  // The X server applies size changes asynchronously; pump its events until the size settles.
+  auto settle = [&](auto done) {
+    for (int i = 0; i < 100 && !done(); ++i) {
+      window_->PollEvents(events);
+      SDL_Delay(10);
+    }
+  };
+  window_->SetFullscreen(true);
+  settle([&] { return window_->WindowSize() != windowed; });
+  EXPECT_TRUE(window_->IsFullscreen());
+  EXPECT_GT(window_->WindowSize().x, windowed.x) << "the test display is wider than the window";
+  EXPECT_EQ(window_->DrawableSize(), window_->WindowSize()) << "no high-DPI scaling on this display";
+  window_->ToggleFullscreen();
+  settle([&] { return window_->WindowSize() == windowed; });
+  EXPECT_FALSE(window_->IsFullscreen());
+  EXPECT_EQ(window_->WindowSize(), windowed);
+  EXPECT_NEAR(window_->PixelScale(), 1.0f, 1e-6f);
 }
 
 }  // namespace

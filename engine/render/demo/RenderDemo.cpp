@@ -39,13 +39,13 @@ std::vector<std::uint8_t> Checker(int size, int cells) {
 
 fw::RenderFrame BuildFrame(float t, bool shadows, int checker) {
   fw::RenderFrame f;
-  f.camera.position = {0.0f, 9.0f, -11.0f};
-  f.camera.LookAt({0.0f, 0.5f, 1.0f});
+  f.camera.position = {0.0f, 6.0f, -11.0f};
+  f.camera.LookAt({0.0f, 1.5f, 3.0f});
   f.light.shadows = shadows;
 
   fw::MeshDraw ground;
   ground.shape = fw::BuiltinMesh::Plane;
-  ground.world = Trs({0, 0, 0}, {0, 0, 0}, {1.4f, 1, 1.6f});
+  ground.world = Trs({0, 0, 4}, {0, 0, 0}, {1.4f, 1, 2.4f});
   ground.material.color = {0.45f, 0.62f, 0.38f, 1.0f};
   f.meshes.push_back(ground);
 
