@@ -24,16 +24,6 @@ class Ticker : public fw::Component {
   }
 };
 
-// The peer: the same virtual call over a plain vector, with no engine around it.
-struct PlainBase {
-  virtual ~PlainBase() = default;
-  virtual void OnUpdate() = 0;
-};
-struct PlainTicker : PlainBase {
-  int ticks = 0;
-  void OnUpdate() override { ++ticks; }
-};
-
 void Core_UpdateDispatch(benchmark::State& state) {
   fw::Engine engine;
   const int n = static_cast<int>(state.range(0));
@@ -44,12 +34,15 @@ void Core_UpdateDispatch(benchmark::State& state) {
 }
 BENCHMARK(Core_UpdateDispatch)->Name("Core/UpdateDispatch")->Arg(10000);
 
+// The peer: the same virtual call over a plain vector of the same component objects, with no
+// engine around it (the limit the frame dispatch is measured against).
 void Core_PlainVirtualLoop(benchmark::State& state) {
+  fw::Engine engine;
   const int n = static_cast<int>(state.range(0));
-  std::vector<std::unique_ptr<PlainBase>> objects;
-  for (int i = 0; i < n; ++i) objects.push_back(std::make_unique<PlainTicker>());
+  std::vector<fw::Component*> objects;
+  for (int i = 0; i < n; ++i) objects.push_back(fw::CreateGameObject("o")->AddComponent<Ticker>());
   for (auto _ : state) {
-    for (auto& o : objects) o->OnUpdate();
+    for (fw::Component* o : objects) o->OnUpdate();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * n);

@@ -86,7 +86,7 @@ LoadResult SceneManager::BuildScene(const std::string& name, const Json& documen
   LoadResult r;
   {
     // Objects are built switched off; references are checked before the old scene goes.
-    r = SceneLoader::Load(*scene, document["objects"], fileLabel + "", &roots);
+    r = SceneLoader::Load(*scene, document["objects"], fileLabel, &roots, "objects");
   }
   if (!r.ok) {
     lastError_ = r.error;

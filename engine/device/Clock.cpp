@@ -1,5 +1,7 @@
 #include "engine/device/Clock.h"
 
+#include "engine/core/Engine.h"
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -140,6 +142,11 @@ void Clock::Advance(double seconds) {
   const double clamped = seconds > kLimitSeconds ? kLimitSeconds : (seconds < -kLimitSeconds ? -kLimitSeconds : seconds);
   Advance(TimeSpan(std::llround(clamped * static_cast<double>(TimeSpan::kTicksPerSecond))));
 }
+
+namespace {
+// A clock frozen by one test must not leak into the next engine.
+[[maybe_unused]] const bool kResetRegistered = (Engine::RegisterStaticReset([] { Clock::ClearOverride(); }), true);
+}  // namespace
 
 void Clock::ClearOverride() { gHasOverride.store(false); }
 

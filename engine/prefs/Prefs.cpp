@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/core/Engine.h"
+
 namespace fw {
 namespace {
 
@@ -11,6 +13,9 @@ PrefsStore& Fallback() {
   static PrefsStore store;
   return store;
 }
+
+// Each engine starts with an empty in-memory fallback, so no test sees another's preferences.
+[[maybe_unused]] const bool kResetRegistered = (Engine::RegisterStaticReset([] { Prefs::Reset(); }), true);
 
 }  // namespace
 

@@ -208,9 +208,10 @@ GameObject* BuildObject(const Json& spec, GameObject* parent, SceneLoadContext& 
 }  // namespace
 
 LoadResult SceneLoader::Load(Scene& scene, const Json& objects, const std::string& fileLabel,
-                             std::vector<GameObject*>* roots) {
+                             std::vector<GameObject*>* roots, const std::string& pathPrefix) {
   SceneLoadContext ctx(scene);
   ctx.file = fileLabel;
+  if (!pathPrefix.empty()) ctx.PushPath(pathPrefix);
   try {
     if (!objects.is_array()) ctx.Fail(std::string("expected an array of objects, got ") + detail::JsonTypeName(objects));
     for (std::size_t i = 0; i < objects.size(); ++i) {

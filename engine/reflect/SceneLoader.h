@@ -25,8 +25,9 @@ class SceneLoader {
  public:
   // Creates the objects of `objects` (an array) in `scene` without running any hook; the caller
   // activates them. On failure everything created is destroyed and the error says where.
+  // `pathPrefix` is the JSON path of the array in its file ("objects" for scene files).
   static LoadResult Load(Scene& scene, const Json& objects, const std::string& fileLabel,
-                         std::vector<GameObject*>* roots = nullptr);
+                         std::vector<GameObject*>* roots = nullptr, const std::string& pathPrefix = {});
   // Reads and parses a file; parse errors name the file with line and column.
   static LoadResult ReadJson(const std::filesystem::path& file, Json* out);
 };

@@ -1,0 +1,96 @@
+// Scene switching by name and index, background loads with progress, objects that survive loads,
+// the duplicate-singleton pattern.
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/Singleton.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class Keeper : public fw::Component {
+ public:
+  FW_COMPONENT(Keeper)
+  static inline fw::Ref<Keeper> Instance;
+  static inline int destroyed = 0;
+  bool survive = true;
+  void OnCreate() override { fw::ClaimSingleton(this, Instance, survive); }
+  void OnDestroy() override { ++destroyed; }
+  static void Describe(fw::TypeBuilder<Keeper>& t) { t.Field("survive", &Keeper::survive); }
+};
+FW_REGISTER_COMPONENT(Keeper)
+
+class SceneTest : public fw::test::EngineTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_.path() / "scenes");
+    Write("index.json", R"({"scenes": ["First", "Second"]})");
+    Write("First.json", R"({"objects": [{"name": "A"}, {"name": "Boot", "components": [{"type": "Keeper"}]}]})");
+    Write("Second.json", R"({"objects": [{"name": "B"}, {"name": "Boot", "components": [{"type": "Keeper"}]}]})");
+    engine_ = std::make_unique<fw::Engine>(Config());
+    Keeper::destroyed = 0;
+  }
+  fw::EngineConfig Config() const {
+    fw::EngineConfig c = MakeConfig();
+    c.assetsDir = dir_.path();
+    return c;
+  }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir_.path() / "scenes" / name) << text; }
+  fw::Scene& active() { return engine().scenes().active(); }
+  fw::test::TempDir dir_;
+};
+
+TEST_F(SceneTest, SceneListNamesAndIndexZero) {
+  EXPECT_EQ(engine().scenes().SceneNameAt(0), "First");
+  EXPECT_EQ(engine().scenes().SceneIndexOf("Second"), 1);
+  EXPECT_FALSE(engine().scenes().SceneNameAt(2).has_value());
+}
+
+TEST_F(SceneTest, LoadSceneSwitchesAtTheEndOfTheFrameAndKeepsSurvivors) {
+  ASSERT_TRUE(engine().scenes().LoadSceneNow("First").ok);
+  fw::Ref<Keeper> first = Keeper::Instance;
+  ASSERT_TRUE(first);
+  engine().scenes().LoadScene(1);
+  EXPECT_NE(active().Find("A"), nullptr) << "nothing changes before the end of the frame";
+  Frames(1);
+  EXPECT_EQ(active().name(), "Second");
+  EXPECT_EQ(active().Find("A"), nullptr);
+  EXPECT_NE(active().Find("B"), nullptr);
+  Frames(1);
+  EXPECT_EQ(Keeper::Instance.Get(), first.Get()) << "the surviving singleton stays the instance";
+  EXPECT_EQ(Keeper::destroyed, 1) << "the later duplicate destroyed itself";
+  EXPECT_EQ(engine().scenes().persistent().objects().size(), 1u);
+}
+
+TEST_F(SceneTest, BackgroundLoadReportsProgressAndHoldsAtActivation) {
+  auto op = engine().scenes().LoadSceneAsync("Second");
+  op->allowSceneActivation = false;
+  // The file is read on a worker thread; give it real time (bounded) to finish.
+  for (int i = 0; i < 2000 && op->progress() < 0.9f; ++i) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_NE(active().name(), "Second");
+  op->allowSceneActivation = true;
+  Frames(1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+  EXPECT_EQ(active().name(), "Second");
+}
+
+TEST_F(SceneTest, ABrokenSceneKeepsTheCurrentOneAndSaysWhy) {
+  Write("Broken.json", R"({"objects": [{"components": [{"type": "Unknown"}]}]})");
+  ASSERT_TRUE(engine().scenes().LoadSceneNow("First").ok);
+  fw::LoadResult r = engine().scenes().LoadSceneNow("Broken");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("Broken.json: /objects/0/components/0: unknown component type"), std::string::npos) << r.error;
+  EXPECT_EQ(active().name(), "First");
+  Write("NotJson.json", "{oops");
+  r = engine().scenes().LoadSceneNow("NotJson");
+  EXPECT_NE(r.error.find("not valid JSON"), std::string::npos) << r.error;
+}
+
+}  // namespace
