@@ -205,6 +205,12 @@ GameObject* BuildObject(const Json& spec, GameObject* parent, SceneLoadContext& 
   return go;
 }
 
+// Nothing ran on a failed load's objects yet, so they can go without hooks.
+void Discard(Scene& scene, SceneLoadContext& ctx) {
+  for (auto it = ctx.created.rbegin(); it != ctx.created.rend(); ++it) CoreAccess::Unlink(*it);
+  for (auto it = ctx.created.rbegin(); it != ctx.created.rend(); ++it) CoreAccess::Release(scene, *it);
+}
+
 }  // namespace
 
 LoadResult SceneLoader::Load(Scene& scene, const Json& objects, const std::string& fileLabel,
@@ -220,18 +226,10 @@ LoadResult SceneLoader::Load(Scene& scene, const Json& objects, const std::strin
     }
     ctx.RunDeferred();
   } catch (const ContentError& e) {
-    // Nothing ran on these objects yet, so they can go without hooks.
-    for (auto it = ctx.created.rbegin(); it != ctx.created.rend(); ++it) {
-      GameObject* go = *it;
-      CoreAccess::Unlink(go);
-    }
-    for (auto it = ctx.created.rbegin(); it != ctx.created.rend(); ++it) CoreAccess::Release(scene, *it);
+    Discard(scene, ctx);
     return LoadResult::Fail(e.what());
   } catch (const Json::exception& e) {
-    for (auto it = ctx.created.rbegin(); it != ctx.created.rend(); ++it) {
-      CoreAccess::Unlink(*it);
-    }
-    for (auto it = ctx.created.rbegin(); it != ctx.created.rend(); ++it) CoreAccess::Release(scene, *it);
+    Discard(scene, ctx);
     return LoadResult::Fail(ctx.Where() + ": " + e.what());
   }
   for (auto& [go, active] : ctx.rootActive) CoreAccess::SetActiveFlag(go, active);
