@@ -54,6 +54,7 @@ void AudioDevice::Close() {
   if (initedSubsystem_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     initedSubsystem_ = false;
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
   }
 }
 

@@ -18,6 +18,11 @@
 #include "engine/render/Window.h"
 #include "tests/support/TestSupport.h"
 
+// Sanitizer builds: the GL driver (unloaded before the leak check, so its frames have no names)
+// and SDL's D-Bus connection keep a few allocations until exit. They are not ours and cannot be
+// told apart by name, so this binary alone skips the leak check; the address checks stay on.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace fw {
 namespace {
 
