@@ -62,6 +62,8 @@ class Program {
 
   void Use() const { glUseProgram(id_); }
 
+  // Keyed by the literal's address: no string is built per call, and should one name come from two
+  // addresses it merely gets two entries with the same location.
   GLint U(const char* uniform) {
     auto it = locations_.find(uniform);
     if (it != locations_.end()) return it->second;
@@ -108,7 +110,7 @@ class Program {
   }
 
   GLuint id_ = 0;
-  std::unordered_map<std::string, GLint> locations_;
+  std::unordered_map<const char*, GLint> locations_;
 };
 
 struct GpuMesh {

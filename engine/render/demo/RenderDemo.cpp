@@ -1,6 +1,8 @@
 // fw-render-demo: one scene with every kind of drawable, to check the renderer by eye.
-//   fw-render-demo [--frames N] [--screenshot FILE] [--no-shadows] [--size WxH]
-// With --screenshot the N-th frame (default 3) is saved and the demo exits.
+//   fw-render-demo [--frames N] [--screenshot FILE] [--no-shadows] [--size WxH] [--stats]
+// With --screenshot the N-th frame (default 3) is saved and the demo exits. --stats prints the last
+// frame's counts and the average time Renderer::Draw took on the CPU.
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +160,7 @@ int main(int argc, char** argv) {
   int frames = -1;
   std::string screenshot;
   bool shadows = true;
+  bool printStats = false;
   fw::WindowSettings ws;
   ws.title = "fw-render-demo";
   for (int i = 1; i < argc; ++i) {
@@ -166,6 +169,8 @@ int main(int argc, char** argv) {
       frames = std::atoi(argv[++i]);
     } else if (a == "--screenshot" && i + 1 < argc) {
       screenshot = argv[++i];
+    } else if (a == "--stats") {
+      printStats = true;
     } else if (a == "--no-shadows") {
       shadows = false;
     } else if (a == "--size" && i + 1 < argc) {
@@ -174,7 +179,7 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else {
-      std::fprintf(stderr, "usage: fw-render-demo [--frames N] [--screenshot FILE] [--no-shadows] [--size WxH]\n");
+      std::fprintf(stderr, "usage: fw-render-demo [--frames N] [--screenshot FILE] [--no-shadows] [--size WxH] [--stats]\n");
       return 2;
     }
   }
@@ -195,6 +200,8 @@ int main(int argc, char** argv) {
 
   bool overlay = false;
   bool running = true;
+  double drawSeconds = 0.0;
+  int drawn = 0;
   float t = 0.0f;
   std::vector<fw::InputEvent> events;
   for (int frame = 1; running && (frames < 0 || frame <= frames); ++frame) {
@@ -211,12 +218,22 @@ int main(int argc, char** argv) {
       renderer->SetOverlay("draws " + std::to_string(s.drawCalls) + "  tris " + std::to_string(s.triangles));
     }
     const glm::ivec2 size = window->DrawableSize();
-    renderer->Draw(BuildFrame(t, shadows, checker), size);
+    const fw::RenderFrame scene = BuildFrame(t, shadows, checker);
+    const auto start = std::chrono::steady_clock::now();
+    renderer->Draw(scene, size);
+    drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++drawn;
     if (!screenshot.empty() && frame == frames) {
       if (!fw::SaveScreenshot(screenshot, size)) return 1;
     }
     window->Present();
     t += 1.0f / 60.0f;
+  }
+  if (printStats && drawn > 0) {
+    const fw::FrameStats& s = renderer->Stats();
+    std::printf("draw calls %d (shadow %d, ui %d), triangles %d, meshes %d, glyphs %d, Draw %.3f ms on the CPU\n",
+                s.drawCalls, s.shadowDrawCalls, s.uiDrawCalls, s.triangles, s.meshes, s.glyphs,
+                drawSeconds * 1000.0 / drawn);
   }
   return 0;
 }
