@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 
-namespace fw {
+namespace fw::render {
 
 AudioDevice::~AudioDevice() { Close(); }
 
@@ -83,4 +83,4 @@ void AudioDevice::Feed(void* self, std::uint8_t* stream, int bytes) {
   }
 }
 
-}  // namespace fw
+}  // namespace fw::render

@@ -7,7 +7,7 @@
 #include <functional>
 #include <mutex>
 
-namespace fw {
+namespace fw::render {
 
 struct AudioSettings {
   int sampleRate = 48000;
@@ -48,4 +48,4 @@ class AudioDevice {
   std::uint64_t callbacks_ = 0;
 };
 
-}  // namespace fw
+}  // namespace fw::render

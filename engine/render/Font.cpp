@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 
-namespace fw {
+namespace fw::render {
 
 // The stb implementation comes compiled in libstb, so only the declarations are included here.
 struct Font::Impl {
@@ -60,4 +60,4 @@ int Font::KernAdvance(int glyphA, int glyphB) const {
   return stbtt_GetGlyphKernAdvance(&impl_->info, glyphA, glyphB);
 }
 
-}  // namespace fw
+}  // namespace fw::render

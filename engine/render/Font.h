@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace fw {
+namespace fw::render {
 
 inline constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -42,4 +42,4 @@ class Font {
   int ascent_ = 0, descent_ = 0, lineGap_ = 0;
 };
 
-}  // namespace fw
+}  // namespace fw::render

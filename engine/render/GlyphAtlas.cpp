@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 constexpr int kMaxAtlasSide = 4096;
@@ -122,4 +122,4 @@ float GlyphAtlas::Kerning(const Glyph& left, const Glyph& right) const {
   return static_cast<float>(font_->KernAdvance(left.glyphIndex, right.glyphIndex)) * scale_;
 }
 
-}  // namespace fw
+}  // namespace fw::render

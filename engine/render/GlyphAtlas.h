@@ -13,7 +13,7 @@
 
 #include "engine/render/Font.h"
 
-namespace fw {
+namespace fw::render {
 
 struct Glyph {
   int glyphIndex = 0;   // in the font, for kerning
@@ -62,4 +62,4 @@ class GlyphAtlas {
   std::vector<std::uint8_t> pixels_;
 };
 
-}  // namespace fw
+}  // namespace fw::render

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-namespace fw {
+namespace fw::render {
 
 enum class InputEventType {
   TouchBegan,
@@ -35,4 +35,4 @@ struct InputEvent {
   glm::ivec2 windowSize{0};
 };
 
-}  // namespace fw
+}  // namespace fw::render

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace fw {
+namespace fw::render {
 
 void InputTranslator::SetWindowSize(int width, int height) {
   windowSize_ = glm::ivec2(std::max(width, 1), std::max(height, 1));
@@ -201,4 +201,4 @@ void InputTranslator::SetPaused(bool paused, std::vector<InputEvent>& out) {
   out.push_back(Make(paused ? InputEventType::Paused : InputEventType::Resumed));
 }
 
-}  // namespace fw
+}  // namespace fw::render

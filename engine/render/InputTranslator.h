@@ -12,7 +12,7 @@
 
 #include "engine/render/InputEvent.h"
 
-namespace fw {
+namespace fw::render {
 
 class InputTranslator {
  public:
@@ -58,4 +58,4 @@ class InputTranslator {
   bool paused_ = false;  // minimise and background events both arrive; report the change once
 };
 
-}  // namespace fw
+}  // namespace fw::render

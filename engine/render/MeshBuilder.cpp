@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -258,4 +258,4 @@ Bounds MeshBuilder::TransformBounds(const Bounds& local, const glm::mat4& world)
   return out;
 }
 
-}  // namespace fw
+}  // namespace fw::render

@@ -13,7 +13,7 @@
 
 #include "engine/render/RenderFrame.h"
 
-namespace fw {
+namespace fw::render {
 
 struct Vertex {
   glm::vec3 position{0.0f};
@@ -53,4 +53,4 @@ class MeshBuilder {
   static Bounds TransformBounds(const Bounds& local, const glm::mat4& world);
 };
 
-}  // namespace fw
+}  // namespace fw::render

@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 // Keeps decoded images within what a texture can hold and what memory allows.
@@ -63,4 +63,4 @@ bool ReadPng(const std::string& path, Image& out) {
   return true;
 }
 
-}  // namespace fw
+}  // namespace fw::render

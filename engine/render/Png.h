@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace fw {
+namespace fw::render {
 
 struct Image {
   int width = 0;
@@ -19,4 +19,4 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 // type is converted to RGBA.
 bool ReadPng(const std::string& path, Image& out);
 
-}  // namespace fw
+}  // namespace fw::render

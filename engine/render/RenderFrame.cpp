@@ -5,7 +5,7 @@
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 
-namespace fw {
+namespace fw::render {
 
 glm::quat EulerDegrees(const glm::vec3& degrees) {
   const glm::vec3 r = glm::radians(degrees);
@@ -39,4 +39,4 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
   return glm::perspectiveLH_NO(glm::radians(fovY), aspect, nearPlane, farPlane);
 }
 
-}  // namespace fw
+}  // namespace fw::render

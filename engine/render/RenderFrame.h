@@ -18,7 +18,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-namespace fw {
+namespace fw::render {
 
 // Euler angles in degrees to a rotation, in the engine's order: around Z, then X, then Y.
 glm::quat EulerDegrees(const glm::vec3& degrees);
@@ -186,4 +186,4 @@ struct FrameStats {
   int glyphs = 0;
 };
 
-}  // namespace fw
+}  // namespace fw::render

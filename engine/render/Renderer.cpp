@@ -18,7 +18,7 @@
 #include "engine/render/Png.h"
 #include "engine/render/Shaders.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 constexpr std::size_t kMaxAtlases = 12;  // least recently used atlases beyond this are dropped
@@ -1071,4 +1071,4 @@ TextLayout Renderer::LayoutUiText(const UiText& text) {
   return TextLayout::Build(*atlas->atlas, text.text, text.rect, opt);
 }
 
-}  // namespace fw
+}  // namespace fw::render

@@ -21,7 +21,7 @@
 #include "engine/render/TextLayout.h"
 #include "engine/render/VirtualScreen.h"
 
-namespace fw {
+namespace fw::render {
 
 struct RendererSettings {
   std::string fontPath = kDefaultFontPath;
@@ -79,4 +79,4 @@ class Renderer {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace fw
+}  // namespace fw::render

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Png.h"
 
-namespace fw {
+namespace fw::render {
 
 std::vector<std::uint8_t> ReadFramebuffer(glm::ivec2 size) {
   if (size.x <= 0 || size.y <= 0) return {};
@@ -41,4 +41,4 @@ bool SaveScreenshot(const std::string& path, glm::ivec2 size) {
   return true;
 }
 
-}  // namespace fw
+}  // namespace fw::render

@@ -8,10 +8,10 @@
 
 #include <glm/glm.hpp>
 
-namespace fw {
+namespace fw::render {
 
 // RGBA rows top to bottom, alpha forced opaque.
 std::vector<std::uint8_t> ReadFramebuffer(glm::ivec2 size);
 bool SaveScreenshot(const std::string& path, glm::ivec2 size);
 
-}  // namespace fw
+}  // namespace fw::render

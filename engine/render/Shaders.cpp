@@ -1,6 +1,6 @@
 #include "engine/render/Shaders.h"
 
-namespace fw::shaders {
+namespace fw::render::shaders {
 
 std::string Source(const char* body, Dialect dialect) {
   return std::string(dialect == Dialect::Es ? "#version 300 es\n" : "#version 330 core\n") + body;
@@ -201,4 +201,4 @@ void main() {
 }
 )";
 
-}  // namespace fw::shaders
+}  // namespace fw::render::shaders

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace fw::shaders {
+namespace fw::render::shaders {
 
 enum class Dialect { Desktop, Es };
 
@@ -23,4 +23,4 @@ extern const char* const kSpriteFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 
-}  // namespace fw::shaders
+}  // namespace fw::render::shaders

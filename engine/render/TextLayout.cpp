@@ -4,7 +4,7 @@
 
 #include "engine/render/Utf8.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 // Tolerates rounding so text measured to exactly the rect's width is not wrapped.
@@ -184,4 +184,4 @@ TextLayout TextLayout::Build(const GlyphAtlas& atlas, std::string_view utf8, con
   return layout;
 }
 
-}  // namespace fw
+}  // namespace fw::render

@@ -13,7 +13,7 @@
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/RenderFrame.h"
 
-namespace fw {
+namespace fw::render {
 
 struct TextLayoutOptions {
   float fontSize = 48.0f;  // the atlas is scaled by fontSize / atlas pixel height
@@ -48,4 +48,4 @@ class TextLayout {
   Rect bounds;  // the aligned block: widest line by lines * lineHeight
 };
 
-}  // namespace fw
+}  // namespace fw::render

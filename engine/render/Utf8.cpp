@@ -1,6 +1,6 @@
 #include "engine/render/Utf8.h"
 
-namespace fw {
+namespace fw::render {
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
@@ -72,4 +72,4 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
-}  // namespace fw
+}  // namespace fw::render

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace fw {
+namespace fw::render {
 
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
 
-}  // namespace fw
+}  // namespace fw::render

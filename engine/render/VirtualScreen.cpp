@@ -5,7 +5,7 @@
 
 #include <glm/ext/matrix_clip_space.hpp>
 
-namespace fw {
+namespace fw::render {
 
 VirtualScreen::VirtualScreen(glm::vec2 reference) : reference_(reference) {
   assert(reference.x > 0.0f && reference.y > 0.0f && "VirtualScreen: reference size must be positive");
@@ -35,4 +35,4 @@ glm::mat4 VirtualScreen::Projection() const {
   return glm::ortho(v.x, v.x + v.w, v.y + v.h, v.y, -1.0f, 1.0f);
 }
 
-}  // namespace fw
+}  // namespace fw::render

@@ -16,7 +16,7 @@
 
 #include "engine/render/RenderFrame.h"
 
-namespace fw {
+namespace fw::render {
 
 class VirtualScreen {
  public:
@@ -47,4 +47,4 @@ class VirtualScreen {
   glm::vec2 offset_{0.0f};
 };
 
-}  // namespace fw
+}  // namespace fw::render

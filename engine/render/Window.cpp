@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 // Frames measured before deciding whether vsync really blocks.
@@ -172,5 +172,5 @@ void Window::Cap() {
   }
 }
 
-}  // namespace fw
+}  // namespace fw::render
 

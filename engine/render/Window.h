@@ -16,7 +16,7 @@
 
 struct SDL_Window;
 
-namespace fw {
+namespace fw::render {
 
 struct WindowSettings {
   std::string title = "fourwalls";
@@ -73,4 +73,4 @@ class Window {
   InputTranslator input_;
 };
 
-}  // namespace fw
+}  // namespace fw::render

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/AudioDevice.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 // Sets SDL_AUDIODRIVER for one test; SDL reads it when the audio subsystem starts.
@@ -75,4 +75,4 @@ TEST(AudioDevice, OpeningFailureIsLoggedAndLeavesItSilent) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render

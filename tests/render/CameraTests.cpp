@@ -3,7 +3,7 @@
 
 #include "engine/render/RenderFrame.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 glm::vec3 Ndc(const Camera& cam, float aspect, glm::vec3 world) {
@@ -92,4 +92,4 @@ TEST(Camera, LookAtCentresTheTargetAndKeepsTheHorizonLevel) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render

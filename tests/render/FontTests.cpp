@@ -8,7 +8,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/GlyphAtlas.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 TEST(Font, LoadsTheDefaultFont) {
@@ -82,4 +82,4 @@ TEST(GlyphAtlas, BiggerSizesGetBiggerGlyphsAndRejectsAbsurdSizes) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render

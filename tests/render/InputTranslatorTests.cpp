@@ -5,7 +5,7 @@
 
 #include "engine/render/InputTranslator.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 SDL_Event MouseButton(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
@@ -217,4 +217,4 @@ TEST_F(InputTranslatorTest, PauseResumeAndQuit) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render

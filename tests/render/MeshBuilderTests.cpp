@@ -11,7 +11,7 @@
 
 #include "engine/render/MeshBuilder.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -211,4 +211,4 @@ TEST(MeshBuilder, BuiltinMatchesTheDocumentedDefaults) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render

@@ -9,7 +9,7 @@
 #include "engine/render/Png.h"
 #include "tests/support/TestSupport.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 std::vector<std::uint8_t> Pattern(int w, int h) {
@@ -64,4 +64,4 @@ TEST(Png, ReportsMissingTruncatedAndForeignFiles) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render

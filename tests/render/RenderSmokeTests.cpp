@@ -23,7 +23,7 @@
 // told apart by name, so this binary alone skips the leak check; the address checks stay on.
 extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 struct Rgb {
@@ -516,4 +516,4 @@ TEST_F(RenderSmokeTest, FullscreenToggleCoversTheDisplayAndComesBack) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render

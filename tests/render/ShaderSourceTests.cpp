@@ -11,7 +11,7 @@
 #include "engine/render/Shaders.h"
 #include "tests/support/TestSupport.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 struct ShaderCase {
@@ -58,4 +58,4 @@ TEST(ShaderSource, CompilesAsDesktopAndEsGlsl) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render

@@ -10,7 +10,7 @@
 #include "engine/render/TextLayout.h"
 #include "engine/render/Utf8.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 class TextLayoutTest : public ::testing::Test {
@@ -172,4 +172,4 @@ TEST_F(TextLayoutTest, EmptyTextHasNoLines) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render

@@ -5,7 +5,7 @@
 
 #include "engine/render/Utf8.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 TEST(Utf8, DecodesEverySequenceLength) {
@@ -48,4 +48,4 @@ TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render

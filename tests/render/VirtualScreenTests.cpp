@@ -6,7 +6,7 @@
 
 #include "engine/render/VirtualScreen.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 struct WindowCase {
@@ -106,4 +106,4 @@ TEST(VirtualScreen, OtherReferenceSizes) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render

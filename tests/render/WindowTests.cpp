@@ -7,7 +7,7 @@
 
 #include "engine/render/Window.h"
 
-namespace fw {
+namespace fw::render {
 namespace {
 
 // Hides every display from SDL for one test and puts the environment back afterwards.
@@ -41,4 +41,4 @@ TEST(Window, WithoutADisplayCreationFailsWithAClearMessage) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::render
