@@ -1,0 +1,27 @@
+// The static vibrator bridge the game calls (Vibration::Vibrate(20)). The device is looked up once,
+// at first use, and kept until the engine is torn down or another device is installed
+// (fw::Haptics::Install). Callers check VibrationController's setting first.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace fw {
+class Haptics;
+}
+
+namespace fw::game {
+
+class Vibration {
+ public:
+  static void Vibrate();
+  static void Vibrate(std::int64_t milliseconds);
+  static void Vibrate(const std::vector<std::int64_t>& pattern, int repeat);
+  static bool HasVibrator() { return true; }  // answered without asking the device, as designed
+  static void Cancel();
+
+ private:
+  static Haptics& Device();
+};
+
+}  // namespace fw::game
