@@ -1,0 +1,46 @@
+#include "engine/anim/Easing.h"
+
+#include <algorithm>
+
+#define GLM_ENABLE_EXPERIMENTAL
+#include <glm/gtx/easing.hpp>
+
+namespace fw {
+
+float Evaluate(Ease ease, float t) {
+  // glm's curves assert on inputs outside 0..1.
+  t = std::clamp(t, 0.0f, 1.0f);
+  switch (ease) {
+    case Ease::Linear: return t;
+    case Ease::InSine: return glm::sineEaseIn(t);
+    case Ease::OutSine: return glm::sineEaseOut(t);
+    case Ease::InOutSine: return glm::sineEaseInOut(t);
+    case Ease::InQuad: return glm::quadraticEaseIn(t);
+    case Ease::OutQuad: return glm::quadraticEaseOut(t);
+    case Ease::InOutQuad: return glm::quadraticEaseInOut(t);
+    case Ease::InCubic: return glm::cubicEaseIn(t);
+    case Ease::OutCubic: return glm::cubicEaseOut(t);
+    case Ease::InOutCubic: return glm::cubicEaseInOut(t);
+    case Ease::InQuart: return glm::quarticEaseIn(t);
+    case Ease::OutQuart: return glm::quarticEaseOut(t);
+    case Ease::InOutQuart: return glm::quarticEaseInOut(t);
+    case Ease::InExpo: return glm::exponentialEaseIn(t);
+    case Ease::OutExpo: return glm::exponentialEaseOut(t);
+    case Ease::InOutExpo: return glm::exponentialEaseInOut(t);
+    case Ease::InCirc: return glm::circularEaseIn(t);
+    case Ease::OutCirc: return glm::circularEaseOut(t);
+    case Ease::InOutCirc: return glm::circularEaseInOut(t);
+    case Ease::InBack: return glm::backEaseIn(t);
+    case Ease::OutBack: return glm::backEaseOut(t);
+    case Ease::InOutBack: return glm::backEaseInOut(t);
+    case Ease::InElastic: return glm::elasticEaseIn(t);
+    case Ease::OutElastic: return glm::elasticEaseOut(t);
+    case Ease::InOutElastic: return glm::elasticEaseInOut(t);
+    case Ease::InBounce: return glm::bounceEaseIn(t);
+    case Ease::OutBounce: return glm::bounceEaseOut(t);
+    case Ease::InOutBounce: return glm::bounceEaseInOut(t);
+  }
+  return t;
+}
+
+}  // namespace fw

@@ -1,0 +1,29 @@
+// Tweens the object's position from `from` to `to`: local position, or world position with
+// worldSpace. See Tweener.h for playing and timing.
+#pragma once
+
+#include "engine/anim/Tweener.h"
+#include "engine/core/Math.h"
+
+namespace fw {
+
+class TweenPosition : public Tweener {
+ public:
+  FW_COMPONENT_BASE(TweenPosition, Tweener)
+  Vec3 from{0, 0, 0};
+  Vec3 to{0, 0, 0};
+  bool worldSpace = false;
+
+  Vec3 value() const;
+  void SetValue(const Vec3& v);
+  // from = the current value, then the tween's start; to = the end (as NGUI's SetStartToCurrentValue).
+  void SetStartToCurrentValue() { from = value(); }
+  void SetEndToCurrentValue() { to = value(); }
+
+  static void Describe(TypeBuilder<TweenPosition>& t);
+
+ protected:
+  void OnSample(float f, bool isFinished) override;
+};
+
+}  // namespace fw
