@@ -1,0 +1,17 @@
+#include "game/battle/HitEffect.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "game/battle/BattleFx.h"
+
+namespace fw::game {
+
+void HitEffect::Describe(TypeBuilder<HitEffect>& t) { t.Method("SetText", &HitEffect::SetText); }
+FW_REGISTER_COMPONENT(HitEffect)
+
+void HitEffect::OnStart() { Destroy(gameObject(), 0.5f); }
+
+void HitEffect::SetText(int val) { fx::SetText(text, "-" + std::to_string(val)); }
+
+}  // namespace fw::game

@@ -1,0 +1,24 @@
+// The floating damage marker made where a blow lands on the tower: it removes itself 0.5 s after it
+// appears and, for blows of more than 1, shows "-" and the damage.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace fw {
+class WorldText;
+}
+
+namespace fw::game {
+
+class HitEffect : public Component {
+ public:
+  FW_COMPONENT(HitEffect)
+  Ref<WorldText> text;
+
+  void SetText(int val);
+  void OnStart() override;
+  static void Describe(TypeBuilder<HitEffect>& t);
+};
+
+}  // namespace fw::game
