@@ -39,4 +39,32 @@ glm::mat4 Camera::ProjectionMatrix(float aspect) const {
   return glm::perspectiveLH_NO(glm::radians(fovY), aspect, nearPlane, farPlane);
 }
 
+void RenderFrame::Clear() {
+  meshes.clear();
+  particles.clear();
+  trails.clear();
+  ribbonPoints.clear();
+  worldTexts.clear();
+  ui.clear();
+  uiTexts.clear();
+}
+
+Ribbon& RenderFrame::AddRibbon(std::span<const RibbonPoint> points, int texture, BlendMode blend) {
+  Ribbon& r = trails.emplace_back();
+  r.firstPoint = static_cast<int>(ribbonPoints.size());
+  r.pointCount = static_cast<int>(points.size());
+  r.texture = texture;
+  r.blend = blend;
+  ribbonPoints.insert(ribbonPoints.end(), points.begin(), points.end());
+  return r;
+}
+
+std::span<const RibbonPoint> RenderFrame::PointsOf(const Ribbon& ribbon) const {
+  if (ribbon.firstPoint < 0 || ribbon.pointCount < 0 ||
+      static_cast<std::size_t>(ribbon.firstPoint) + static_cast<std::size_t>(ribbon.pointCount) > ribbonPoints.size()) {
+    return {};
+  }
+  return {ribbonPoints.data() + ribbon.firstPoint, static_cast<std::size_t>(ribbon.pointCount)};
+}
+
 }  // namespace fw::render

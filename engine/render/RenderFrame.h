@@ -9,10 +9,15 @@
 //   the top-left corner and Y growing downwards, in virtual units.
 // - Colours are RGBA in 0..1; alpha below 1 (or Material::transparent) makes a mesh transparent:
 //   blended, drawn after the opaque ones, back to front.
+// - Texts are views: the characters belong to whoever filled the frame (the scene's labels, the
+//   extractor's own buffers) and must stay alive until Renderer::Draw returns. With views and
+//   ribbon points in one shared list, every record is plain data, so refilling a frame whose
+//   vectors were cleared reuses their memory and a steady frame allocates nothing.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -106,9 +111,11 @@ struct RibbonPoint {
   glm::vec4 color{1.0f};
 };
 
-// A camera-facing strip through its points (trails); points run from the tail to the head.
+// A camera-facing strip through its points (trails); points run from the tail to the head and
+// are the range [firstPoint, firstPoint + pointCount) of RenderFrame::ribbonPoints.
 struct Ribbon {
-  std::vector<RibbonPoint> points;
+  int firstPoint = 0;
+  int pointCount = 0;
   int texture = 0;                 // stretched along the ribbon; 0 = plain
   BlendMode blend = BlendMode::Alpha;
 };
@@ -120,7 +127,7 @@ enum class TextAlign : std::uint8_t {
 
 // Text at a world position, facing the camera; size is the line height in world units.
 struct WorldText {
-  std::string text;                // UTF-8
+  std::string_view text;           // UTF-8
   glm::vec3 position{0.0f};
   float size = 0.5f;
   glm::vec4 color{1.0f};
@@ -153,7 +160,7 @@ struct UiQuad {
 };
 
 struct UiText {
-  std::string text;                    // UTF-8
+  std::string_view text;               // UTF-8
   Rect rect;
   float fontSize = 48.0f;              // line height basis in virtual units (pixel size of the font)
   glm::vec4 color{1.0f};
@@ -171,9 +178,17 @@ struct RenderFrame {
   std::vector<MeshDraw> meshes;
   std::vector<Billboard> particles;
   std::vector<Ribbon> trails;
+  std::vector<RibbonPoint> ribbonPoints;
   std::vector<WorldText> worldTexts;
   std::vector<UiQuad> ui;
   std::vector<UiText> uiTexts;
+
+  // Empties every list, keeping the memory; camera and light stay as they were.
+  void Clear();
+  // Appends a ribbon through `points` (copied into ribbonPoints).
+  Ribbon& AddRibbon(std::span<const RibbonPoint> points, int texture = 0, BlendMode blend = BlendMode::Alpha);
+  // The points of a ribbon of this frame; empty when its range lies outside ribbonPoints.
+  std::span<const RibbonPoint> PointsOf(const Ribbon& ribbon) const;
 };
 
 // What the last Renderer::Draw did.

@@ -254,6 +254,9 @@ glm::vec4 ClipOf(bool clip, const Rect& r) {
   return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
+// A NaN position from the scene must not break the sort's ordering (std::sort needs a strict one).
+float SortKey(float depth) { return std::isfinite(depth) ? depth : 0.0f; }
+
 bool Transparent(const Material& m) {
   return m.transparent || m.color.a * m.tint.a < 0.999f;
 }
@@ -274,9 +277,21 @@ struct Renderer::Impl {
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   GLuint uiVao = 0, uiVbo = 0;
+  // Per-frame scratch, kept between frames so a steady frame allocates nothing.
   std::vector<SpriteVertex> spriteVertices;
   std::vector<UiVertex> uiVertices;
   std::vector<Batch> batches;
+  std::vector<const MeshDraw*> opaqueList, transparentList;
+  std::vector<std::pair<float, std::size_t>> depthOrder;  // (depth, index): sorted without a buffer
+  std::vector<glm::vec3> ribbonLeft, ribbonRight;
+  std::vector<float> ribbonU;
+  struct UiItem {
+    int order;
+    int kind;  // 0 quad, 1 text: quads first among equal orders
+    std::size_t index;
+  };
+  std::vector<UiItem> uiItems;
+  TextLayout layout;
   std::shared_ptr<Font> font;
   std::map<int, AtlasEntry> atlases;
   std::uint64_t frameNumber = 0;
@@ -613,12 +628,25 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
                               const glm::mat4& lightViewProj, bool shadowsOn) {
   const Camera& cam = frame.camera;
   const DirectionalLight& light = frame.light;
-  std::vector<const MeshDraw*> opaque, transparent;
-  for (const MeshDraw& d : frame.meshes) (Transparent(d.material) ? transparent : opaque).push_back(&d);
+  std::vector<const MeshDraw*>& opaque = opaqueList;
+  std::vector<const MeshDraw*>& transparent = transparentList;
+  opaque.clear();
+  transparent.clear();
+  depthOrder.clear();
   const glm::vec3 forward = cam.Forward();
-  auto depthOf = [&](const MeshDraw* d) { return glm::dot(glm::vec3(d->world[3]) - cam.position, forward); };
-  std::stable_sort(transparent.begin(), transparent.end(),
-                   [&](const MeshDraw* a, const MeshDraw* b) { return depthOf(a) > depthOf(b); });
+  for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshDraw& d = frame.meshes[i];
+    if (Transparent(d.material)) {
+      depthOrder.emplace_back(SortKey(glm::dot(glm::vec3(d.world[3]) - cam.position, forward)), i);
+    } else {
+      opaque.push_back(&d);
+    }
+  }
+  // Far to near; equal depths keep list order (std::stable_sort would allocate a buffer).
+  std::sort(depthOrder.begin(), depthOrder.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  for (const auto& [key, index] : depthOrder) transparent.push_back(&frame.meshes[index]);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -694,34 +722,39 @@ void Renderer::Impl::SpritePass(const RenderFrame& frame, const glm::mat4& viewP
   // Ribbons: each point gets a side vector across the strip, perpendicular to the path and to
   // the view direction, so the strip always shows its face.
   for (const Ribbon& r : frame.trails) {
-    if (r.points.size() < 2) continue;
+    const std::span<const RibbonPoint> points = frame.PointsOf(r);
+    if (points.size() < 2) continue;
     const GLint first = static_cast<GLint>(spriteVertices.size());
     float total = 0.0f;
-    for (std::size_t i = 1; i < r.points.size(); ++i) {
-      total += glm::length(r.points[i].position - r.points[i - 1].position);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      total += glm::length(points[i].position - points[i - 1].position);
     }
     if (total <= 0.0f) continue;
-    std::vector<glm::vec3> left(r.points.size()), rightSide(r.points.size());
-    std::vector<float> u(r.points.size());
+    std::vector<glm::vec3>& left = ribbonLeft;
+    std::vector<glm::vec3>& rightSide = ribbonRight;
+    std::vector<float>& u = ribbonU;
+    left.resize(points.size());
+    rightSide.resize(points.size());
+    u.resize(points.size());
     glm::vec3 lastSide = right;
     float run = 0.0f;
-    for (std::size_t i = 0; i < r.points.size(); ++i) {
-      const glm::vec3 p = r.points[i].position;
-      const glm::vec3 prev = r.points[i > 0 ? i - 1 : i].position;
-      const glm::vec3 next = r.points[i + 1 < r.points.size() ? i + 1 : i].position;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const glm::vec3 p = points[i].position;
+      const glm::vec3 prev = points[i > 0 ? i - 1 : i].position;
+      const glm::vec3 next = points[i + 1 < points.size() ? i + 1 : i].position;
       if (i > 0) run += glm::length(p - prev);
       u[i] = run / total;
       const glm::vec3 toCamera =
           cam.projection == Projection::Orthographic ? -forward : cam.position - p;
       glm::vec3 side = glm::cross(next - prev, toCamera);
       if (glm::dot(side, side) > 1e-12f) lastSide = glm::normalize(side);
-      const float half = r.points[i].width * 0.5f;
+      const float half = points[i].width * 0.5f;
       left[i] = p - lastSide * half;
       rightSide[i] = p + lastSide * half;
     }
-    for (std::size_t i = 0; i + 1 < r.points.size(); ++i) {
-      const RibbonPoint& a = r.points[i];
-      const RibbonPoint& b = r.points[i + 1];
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const RibbonPoint& a = points[i];
+      const RibbonPoint& b = points[i + 1];
       const SpriteVertex v[6] = {
           {left[i], {u[i], 0.0f}, a.color},         {left[i + 1], {u[i + 1], 0.0f}, b.color},
           {rightSide[i + 1], {u[i + 1], 1.0f}, b.color}, {left[i], {u[i], 0.0f}, a.color},
@@ -733,14 +766,16 @@ void Renderer::Impl::SpritePass(const RenderFrame& frame, const glm::mat4& viewP
   }
 
   // Billboards far to near, so overlapping alpha-blended particles mix in the right order.
-  std::vector<const Billboard*> sorted;
-  sorted.reserve(frame.particles.size());
-  for (const Billboard& b : frame.particles) sorted.push_back(&b);
-  auto depthOf = [&](const Billboard* b) { return glm::dot(b->position - cam.position, forward); };
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [&](const Billboard* a, const Billboard* b) { return depthOf(a) > depthOf(b); });
+  depthOrder.clear();
+  for (std::size_t i = 0; i < frame.particles.size(); ++i) {
+    depthOrder.emplace_back(SortKey(glm::dot(frame.particles[i].position - cam.position, forward)), i);
+  }
+  std::sort(depthOrder.begin(), depthOrder.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
   const glm::vec2 unitUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  for (const Billboard* b : sorted) {
+  for (const auto& [key, index] : depthOrder) {
+    const Billboard* b = &frame.particles[index];
     if (b->color.a <= 0.0f || b->size <= 0.0f) continue;
     const float a = glm::radians(b->rotation);
     const glm::vec3 r = (right * std::cos(a) + up * std::sin(a)) * (b->size * 0.5f);
@@ -761,7 +796,7 @@ void Renderer::Impl::SpritePass(const RenderFrame& frame, const glm::mat4& viewP
     opt.fontSize = static_cast<float>(atlas->atlas->PixelHeight());
     opt.align = t.align;
     opt.wrap = false;
-    const TextLayout layout = TextLayout::Build(*atlas->atlas, t.text, Rect{}, opt);
+    layout.Rebuild(*atlas->atlas, t.text, Rect{}, opt);
     if (layout.lineHeight <= 0.0f) continue;
     const float k = t.size / layout.lineHeight;
     const GLint first = static_cast<GLint>(spriteVertices.size());
@@ -868,7 +903,7 @@ void Renderer::Impl::AddUiText(const UiText& t) {
   opt.align = t.align;
   opt.wrap = t.wrap;
   opt.lineSpacing = t.lineSpacing;
-  const TextLayout layout = TextLayout::Build(*atlas->atlas, t.text, t.rect, opt);
+  layout.Rebuild(*atlas->atlas, t.text, t.rect, opt);
   const glm::vec4 clip = ClipOf(t.clip, t.clipRect);
   const GLint first = static_cast<GLint>(uiVertices.size());
   for (const PlacedGlyph& g : layout.glyphs) {
@@ -887,19 +922,17 @@ void Renderer::Impl::AddUiText(const UiText& t) {
 void Renderer::Impl::UiPass(const RenderFrame& frame) {
   uiVertices.clear();
   batches.clear();
-  struct Item {
-    int order;
-    int kind;  // 0 quad, 1 text: quads first among equal orders
-    std::size_t index;
-  };
-  std::vector<Item> items;
-  items.reserve(frame.ui.size() + frame.uiTexts.size());
+  std::vector<UiItem>& items = uiItems;
+  items.clear();
   for (std::size_t i = 0; i < frame.ui.size(); ++i) items.push_back({frame.ui[i].order, 0, i});
   for (std::size_t i = 0; i < frame.uiTexts.size(); ++i) items.push_back({frame.uiTexts[i].order, 1, i});
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    return a.order != b.order ? a.order < b.order : a.kind < b.kind;
+  // The index breaks ties, so this is the stable order without std::stable_sort's buffer.
+  std::sort(items.begin(), items.end(), [](const UiItem& a, const UiItem& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return a.index < b.index;
   });
-  for (const Item& it : items) {
+  for (const UiItem& it : items) {
     if (it.kind == 0) {
       AddUiQuad(frame.ui[it.index]);
     } else {
@@ -918,7 +951,7 @@ void Renderer::Impl::UiPass(const RenderFrame& frame) {
       TextLayoutOptions opt;
       opt.fontSize = text.fontSize;
       opt.wrap = false;
-      const TextLayout layout = TextLayout::Build(*atlas->atlas, text.text, text.rect, opt);
+      layout.Rebuild(*atlas->atlas, text.text, text.rect, opt);
       UiQuad back;
       back.rect = {layout.bounds.x - 12.0f, layout.bounds.y - 8.0f, layout.bounds.w + 24.0f,
                    layout.bounds.h + 16.0f};

@@ -55,86 +55,112 @@ class Measurer {
   float scale_;
 };
 
-void TrimTrailingSpaces(std::u32string& s) {
-  while (!s.empty() && s.back() == U' ') s.pop_back();
-}
-
-// Greedy wrap of one paragraph (no '\n' inside) into lines no wider than maxWidth.
-void WrapParagraph(const Measurer& m, std::u32string_view para, float maxWidth,
-                   std::vector<std::u32string>& out) {
-  std::u32string line;
-  float pen = 0.0f;
-  std::size_t lastSpace = std::u32string::npos;
-  for (char32_t cp : para) {
-    float next = pen + m.Step(line.empty() ? 0 : line.back(), cp);
-    const bool hasInk = line.find_first_not_of(U' ') != std::u32string::npos;
-    if (cp != U' ' && hasInk && next > maxWidth + kFitEpsilon) {
-      if (lastSpace != std::u32string::npos) {
-        // Break at the last space: the word in progress moves down, the space itself is dropped.
-        std::u32string rest = line.substr(lastSpace + 1);
-        line.resize(lastSpace);
-        TrimTrailingSpaces(line);
-        out.push_back(line);
-        line = std::move(rest);
-      } else {
-        out.push_back(line);  // a word wider than the rect breaks between letters
-        line.clear();
-      }
-      lastSpace = std::u32string::npos;
-      pen = m.Width(line);
-      next = pen + m.Step(line.empty() ? 0 : line.back(), cp);
-      if (!line.empty() && next > maxWidth + kFitEpsilon) {
-        out.push_back(line);
-        line.clear();
-        pen = 0.0f;
-        next = m.Step(0, cp);
-      }
-    }
-    line.push_back(cp);
-    pen = next;
-    if (cp == U' ') lastSpace = line.size() - 1;
-  }
-  TrimTrailingSpaces(line);
-  out.push_back(line);
-}
-
 }  // namespace
 
 TextLayout TextLayout::Build(const GlyphAtlas& atlas, std::string_view utf8, const Rect& rect,
                              const TextLayoutOptions& options) {
   TextLayout layout;
-  if (atlas.PixelHeight() <= 0 || options.fontSize <= 0.0f) return layout;
-  const float scale = options.fontSize / static_cast<float>(atlas.PixelHeight());
-  layout.lineHeight = atlas.LineHeight() * scale * options.lineSpacing;
-  const Measurer measure(atlas, scale);
+  layout.Rebuild(atlas, utf8, rect, options);
+  return layout;
+}
 
-  const std::u32string text = DecodeUtf8(utf8);
-  if (text.empty()) return layout;
+std::u32string_view TextLayout::LineText(std::size_t line) const {
+  if (line >= lines.size()) return {};
+  const TextLine& l = lines[line];
+  return std::u32string_view(chars_).substr(static_cast<std::size_t>(l.textStart),
+                                            static_cast<std::size_t>(l.textLength));
+}
 
-  std::vector<std::u32string> lineTexts;
-  std::u32string para;
-  auto flush = [&] {
-    if (options.wrap && rect.w > 0.0f) {
-      WrapParagraph(measure, para, rect.w, lineTexts);
-    } else {
-      TrimTrailingSpaces(para);
-      lineTexts.push_back(para);
+// A line of chars_[start, end) without its trailing spaces; the rest of the record comes later.
+void TextLayout::PushLine(std::size_t start, std::size_t end) {
+  while (end > start && chars_[end - 1] == U' ') --end;
+  TextLine& line = lines.emplace_back();
+  line.textStart = static_cast<int>(start);
+  line.textLength = static_cast<int>(end - start);
+}
+
+// Greedy wrap of one paragraph chars_[start, end) (no '\n' inside) into lines no wider than
+// maxWidth.
+void TextLayout::WrapParagraph(const GlyphAtlas& atlas, float scale, std::size_t start, std::size_t end,
+                               float maxWidth) {
+  const Measurer m(atlas, scale);
+  const std::u32string_view all(chars_);
+  constexpr std::size_t kNone = std::u32string::npos;
+  std::size_t lineStart = start;
+  float pen = 0.0f;
+  std::size_t lastSpace = kNone;
+  bool hasInk = false;
+  for (std::size_t i = start; i < end; ++i) {
+    const char32_t cp = chars_[i];
+    float next = pen + m.Step(i > lineStart ? chars_[i - 1] : 0, cp);
+    if (cp != U' ' && hasInk && next > maxWidth + kFitEpsilon) {
+      if (lastSpace != kNone) {
+        // Break at the last space: the word in progress moves down, the space itself is dropped.
+        PushLine(lineStart, lastSpace);
+        lineStart = lastSpace + 1;
+      } else {
+        PushLine(lineStart, i);  // a word wider than the rect breaks between letters
+        lineStart = i;
+      }
+      lastSpace = kNone;
+      // What moved down is one word without spaces: it has ink exactly when it is not empty.
+      hasInk = i > lineStart;
+      pen = m.Width(all.substr(lineStart, i - lineStart));
+      next = pen + m.Step(i > lineStart ? chars_[i - 1] : 0, cp);
+      if (i > lineStart && next > maxWidth + kFitEpsilon) {
+        PushLine(lineStart, i);
+        lineStart = i;
+        hasInk = false;
+        next = m.Step(0, cp);
+      }
     }
-    para.clear();
-  };
-  for (char32_t cp : text) {
-    if (cp == U'\n') {
-      flush();
-    } else if (cp == U'\t') {
-      para.push_back(U' ');
-    } else if (cp >= 0x20 && cp != 0x7F) {
-      para.push_back(cp);  // other control characters (\r among them) draw nothing
+    pen = next;
+    if (cp == U' ') {
+      lastSpace = i;
+    } else {
+      hasInk = true;
     }
   }
-  flush();
+  PushLine(lineStart, end);
+}
 
-  const auto lineCount = static_cast<float>(lineTexts.size());
-  const float blockHeight = lineCount * layout.lineHeight;
+void TextLayout::Rebuild(const GlyphAtlas& atlas, std::string_view utf8, const Rect& rect,
+                         const TextLayoutOptions& options) {
+  glyphs.clear();
+  lines.clear();
+  chars_.clear();
+  lineHeight = 0.0f;
+  bounds = {};
+  if (atlas.PixelHeight() <= 0 || options.fontSize <= 0.0f) return;
+  const float scale = options.fontSize / static_cast<float>(atlas.PixelHeight());
+  lineHeight = atlas.LineHeight() * scale * options.lineSpacing;
+  const Measurer measure(atlas, scale);
+
+  DecodeUtf8(utf8, decoded_);
+  if (decoded_.empty()) return;
+  for (char32_t cp : decoded_) {
+    if (cp == U'\n') {
+      chars_.push_back(cp);
+    } else if (cp == U'\t') {
+      chars_.push_back(U' ');
+    } else if (cp >= 0x20 && cp != 0x7F) {
+      chars_.push_back(cp);  // other control characters (\r among them) draw nothing
+    }
+  }
+  const bool wrap = options.wrap && rect.w > 0.0f;
+  std::size_t para = 0;
+  for (std::size_t i = 0; i <= chars_.size(); ++i) {
+    if (i < chars_.size() && chars_[i] != U'\n') continue;
+    if (wrap) {
+      WrapParagraph(atlas, scale, para, i, rect.w);
+    } else {
+      PushLine(para, i);
+    }
+    para = i + 1;
+  }
+
+  const auto lineCount = static_cast<float>(lines.size());
+  const float blockHeight = lineCount * lineHeight;
   float top = rect.y;
   switch (Vertical(options.align)) {
     case VAlign::Top: break;
@@ -143,24 +169,24 @@ TextLayout TextLayout::Build(const GlyphAtlas& atlas, std::string_view utf8, con
   }
   // Centre the ascent-to-descent box in each line's slot, so extra line spacing splits evenly.
   const float inkHeight = (atlas.Ascent() + atlas.Descent()) * scale;
-  const float baselineInSlot = (layout.lineHeight - inkHeight) * 0.5f + atlas.Ascent() * scale;
+  const float baselineInSlot = (lineHeight - inkHeight) * 0.5f + atlas.Ascent() * scale;
 
   float minX = rect.x + rect.w;
   float maxWidth = 0.0f;
-  for (std::size_t i = 0; i < lineTexts.size(); ++i) {
-    TextLine line;
-    line.text = std::move(lineTexts[i]);
-    line.width = measure.Width(line.text);
-    line.baseline = top + static_cast<float>(i) * layout.lineHeight + baselineInSlot;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    TextLine& line = lines[i];
+    const std::u32string_view text = LineText(i);
+    line.width = measure.Width(text);
+    line.baseline = top + static_cast<float>(i) * lineHeight + baselineInSlot;
     switch (Horizontal(options.align)) {
       case HAlign::Left: line.x = rect.x; break;
       case HAlign::Center: line.x = rect.x + (rect.w - line.width) * 0.5f; break;
       case HAlign::Right: line.x = rect.x + rect.w - line.width; break;
     }
-    line.firstGlyph = static_cast<int>(layout.glyphs.size());
+    line.firstGlyph = static_cast<int>(glyphs.size());
     float pen = line.x;
     char32_t prev = 0;
-    for (char32_t cp : line.text) {
+    for (char32_t cp : text) {
       const Glyph& g = atlas.Find(cp);
       if (prev) pen += atlas.Kerning(atlas.Find(prev), g) * scale;
       if (g.Visible()) {
@@ -170,18 +196,16 @@ TextLayout TextLayout::Build(const GlyphAtlas& atlas, std::string_view utf8, con
                    (g.y1 - g.y0) * scale};
         pg.uv0 = g.uv0;
         pg.uv1 = g.uv1;
-        layout.glyphs.push_back(pg);
+        glyphs.push_back(pg);
       }
       pen += g.advance * scale;
       prev = cp;
     }
-    line.glyphCount = static_cast<int>(layout.glyphs.size()) - line.firstGlyph;
+    line.glyphCount = static_cast<int>(glyphs.size()) - line.firstGlyph;
     minX = std::min(minX, line.x);
     maxWidth = std::max(maxWidth, line.width);
-    layout.lines.push_back(std::move(line));
   }
-  layout.bounds = {minX, top, maxWidth, blockHeight};
-  return layout;
+  bounds = {minX, top, maxWidth, blockHeight};
 }
 
 }  // namespace fw::render

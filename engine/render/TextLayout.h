@@ -2,6 +2,8 @@
 // rect has a width (a word longer than the rect breaks between letters), and the common nine-way
 // alignment of the block of lines. Pure arithmetic on a GlyphAtlas, so it is tested without GL.
 // Units are those of the rect (virtual UI units, or world units for world text), Y down.
+// Rebuild lays out into an existing layout and reuses its memory, so the renderer's per-frame text
+// allocates nothing once its buffers have grown.
 #pragma once
 
 #include <string>
@@ -29,7 +31,8 @@ struct PlacedGlyph {
 };
 
 struct TextLine {
-  std::u32string text;   // the line's characters, without the break and trailing spaces
+  int textStart = 0;     // the line's characters (TextLayout::LineText), without the break and
+  int textLength = 0;    // trailing spaces
   float x = 0.0f;        // left end after alignment
   float baseline = 0.0f;
   float width = 0.0f;    // sum of advances and kerning, trailing spaces excluded
@@ -41,11 +44,22 @@ class TextLayout {
  public:
   static TextLayout Build(const GlyphAtlas& atlas, std::string_view utf8, const Rect& rect,
                           const TextLayoutOptions& options);
+  void Rebuild(const GlyphAtlas& atlas, std::string_view utf8, const Rect& rect,
+               const TextLayoutOptions& options);
+
+  std::u32string_view LineText(std::size_t line) const;
 
   std::vector<PlacedGlyph> glyphs;
   std::vector<TextLine> lines;
   float lineHeight = 0.0f;
   Rect bounds;  // the aligned block: widest line by lines * lineHeight
+
+ private:
+  void PushLine(std::size_t start, std::size_t end);
+  void WrapParagraph(const GlyphAtlas& atlas, float scale, std::size_t start, std::size_t end, float maxWidth);
+
+  std::u32string decoded_;
+  std::u32string chars_;  // the text as drawn: tabs as spaces, no control characters; lines are ranges
 };
 
 }  // namespace fw::render

@@ -4,6 +4,12 @@ namespace fw::render {
 
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
+  DecodeUtf8(text, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& out) {
+  out.clear();
   out.reserve(text.size());
   std::size_t i = 0;
   const std::size_t n = text.size();
@@ -46,7 +52,6 @@ std::u32string DecodeUtf8(std::string_view text) {
     out.push_back(cp);
     i = j;
   }
-  return out;
 }
 
 std::string EncodeUtf8(std::u32string_view text) {

@@ -11,6 +11,8 @@ namespace fw::render {
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 
 std::u32string DecodeUtf8(std::string_view text);
+// Decodes into `out`, replacing its contents and reusing its memory.
+void DecodeUtf8(std::string_view text, std::u32string& out);
 std::string EncodeUtf8(std::u32string_view text);
 
 }  // namespace fw::render

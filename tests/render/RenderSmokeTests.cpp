@@ -405,9 +405,8 @@ TEST_F(RenderSmokeTest, EffectsAndWorldTextDrawInFrontOfTheCamera) {
   b.color = {1, 1, 0, 1};
   b.texture = 0;  // soft dot: solid in its middle
   f.particles.push_back(b);
-  Ribbon r;
-  r.points = {{{0.5f, -1, 0}, 0.4f, {0, 1, 1, 1}}, {{0.5f, 1, 0}, 0.4f, {0, 1, 1, 1}}};
-  f.trails.push_back(r);
+  const RibbonPoint strip[] = {{{0.5f, -1, 0}, 0.4f, {0, 1, 1, 1}}, {{0.5f, 1, 0}, 0.4f, {0, 1, 1, 1}}};
+  f.AddRibbon(strip);
   WorldText w;
   w.text = "WWW";
   w.position = {0, 1.5f, 0};

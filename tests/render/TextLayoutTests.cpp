@@ -74,10 +74,10 @@ TEST_F(TextLayoutTest, SizeScalesEverything) {
 TEST_F(TextLayoutTest, NewlinesBreakLinesOneLineHeightApart) {
   const TextLayout l = Layout("first\n\nthird\r\n");
   ASSERT_EQ(l.lines.size(), 4u);
-  EXPECT_EQ(l.lines[0].text, U"first");
-  EXPECT_EQ(l.lines[1].text, U"");
-  EXPECT_EQ(l.lines[2].text, U"third");  // \r draws nothing
-  EXPECT_EQ(l.lines[3].text, U"");
+  EXPECT_EQ(std::u32string(l.LineText(0)), U"first");
+  EXPECT_EQ(std::u32string(l.LineText(1)), U"");
+  EXPECT_EQ(std::u32string(l.LineText(2)), U"third");  // \r draws nothing
+  EXPECT_EQ(std::u32string(l.LineText(3)), U"");
   for (std::size_t i = 1; i < l.lines.size(); ++i) {
     EXPECT_NEAR(l.lines[i].baseline - l.lines[i - 1].baseline, l.lineHeight, 1e-3f);
   }
@@ -90,9 +90,9 @@ TEST_F(TextLayoutTest, WrapsAtSpacesToFitTheRectWidth) {
   const float fit = AdvanceSum(U"one two");
   const TextLayout l = Layout("one two three  four", {0, 0, fit + 0.5f, 500});
   ASSERT_EQ(l.lines.size(), 3u);
-  EXPECT_EQ(l.lines[0].text, U"one two");
-  EXPECT_EQ(l.lines[1].text, U"three");  // "three  four" is wider than "one two"; spaces at the break go
-  EXPECT_EQ(l.lines[2].text, U"four");
+  EXPECT_EQ(std::u32string(l.LineText(0)), U"one two");
+  EXPECT_EQ(std::u32string(l.LineText(1)), U"three");  // "three  four" is wider than "one two"; spaces at the break go
+  EXPECT_EQ(std::u32string(l.LineText(2)), U"four");
   for (const TextLine& line : l.lines) EXPECT_LE(line.width, fit + 0.5f);
   // Exactly the measured width still fits on one line.
   EXPECT_EQ(Layout("one two", {0, 0, fit, 100}).lines.size(), 1u);
@@ -102,9 +102,9 @@ TEST_F(TextLayoutTest, WordsWiderThanTheRectBreakBetweenLetters) {
   const float four = AdvanceSum(U"abcd");
   const TextLayout l = Layout("abcdefghij", {0, 0, four + 0.1f, 500});
   ASSERT_EQ(l.lines.size(), 3u);
-  EXPECT_EQ(l.lines[0].text, U"abcd");
-  EXPECT_EQ(l.lines[1].text, U"efgh");
-  EXPECT_EQ(l.lines[2].text, U"ij");
+  EXPECT_EQ(std::u32string(l.LineText(0)), U"abcd");
+  EXPECT_EQ(std::u32string(l.LineText(1)), U"efgh");
+  EXPECT_EQ(std::u32string(l.LineText(2)), U"ij");
 }
 
 TEST_F(TextLayoutTest, TrailingSpacesDoNotCountAndNoWrapKeepsOneLine) {
@@ -154,7 +154,7 @@ TEST_F(TextLayoutTest, GlyphsSitBetweenAscentAndDescentOfTheirLine) {
 TEST_F(TextLayoutTest, CyrillicUsesItsOwnGlyphs) {
   const TextLayout l = Layout("Привет, мир");
   ASSERT_EQ(l.lines.size(), 1u);
-  EXPECT_EQ(l.lines[0].text, U"Привет, мир");
+  EXPECT_EQ(std::u32string(l.LineText(0)), U"Привет, мир");
   ASSERT_EQ(l.glyphs.size(), 10u);  // the space has no quad
   EXPECT_EQ(l.glyphs[0].codepoint, U'П');
   const Glyph& fallback = atlas_->Find(0xFFFD);
@@ -163,6 +163,45 @@ TEST_F(TextLayoutTest, CyrillicUsesItsOwnGlyphs) {
     EXPECT_LT(g.uv0.x, g.uv1.x);
   }
   EXPECT_NEAR(l.lines[0].width, AdvanceSum(U"Привет, мир"), 1e-3f);
+}
+
+// The renderer lays every text of a frame out into one reused layout: nothing of an earlier, longer
+// text may survive into a later one, and the result must equal a fresh layout.
+TEST_F(TextLayoutTest, RebuildGivesTheSameLayoutAsAFreshOne) {
+  const struct {
+    const char* text;
+    Rect rect;
+    TextAlign align;
+  } texts[] = {
+      {"a long paragraph that wraps over several lines of the rect", {0, 0, 300, 800}, TextAlign::TopLeft},
+      {"ok", {50, 60, 300, 100}, TextAlign::Center},
+      {"Волна 3\nвперёд", {0, 0, 1000, 200}, TextAlign::BottomRight},
+      {"", {0, 0, 100, 100}, TextAlign::TopLeft},
+      {"x y", {0, 0, 5, 100}, TextAlign::Top},
+  };
+  TextLayout reused;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& t : texts) {
+      TextLayoutOptions o;
+      o.fontSize = 40.0f;
+      o.align = t.align;
+      reused.Rebuild(*atlas_, t.text, t.rect, o);
+      const TextLayout fresh = TextLayout::Build(*atlas_, t.text, t.rect, o);
+      ASSERT_EQ(reused.lines.size(), fresh.lines.size()) << t.text;
+      ASSERT_EQ(reused.glyphs.size(), fresh.glyphs.size()) << t.text;
+      for (std::size_t i = 0; i < fresh.lines.size(); ++i) {
+        EXPECT_EQ(reused.LineText(i), fresh.LineText(i)) << t.text;
+        EXPECT_FLOAT_EQ(reused.lines[i].x, fresh.lines[i].x) << t.text;
+        EXPECT_FLOAT_EQ(reused.lines[i].baseline, fresh.lines[i].baseline) << t.text;
+      }
+      for (std::size_t i = 0; i < fresh.glyphs.size(); ++i) {
+        EXPECT_EQ(reused.glyphs[i].codepoint, fresh.glyphs[i].codepoint) << t.text;
+        EXPECT_FLOAT_EQ(reused.glyphs[i].quad.x, fresh.glyphs[i].quad.x) << t.text;
+      }
+      EXPECT_FLOAT_EQ(reused.bounds.w, fresh.bounds.w) << t.text;
+    }
+  }
+  EXPECT_TRUE(reused.LineText(99).empty());
 }
 
 TEST_F(TextLayoutTest, EmptyTextHasNoLines) {

@@ -86,16 +86,16 @@ fw::render::RenderFrame BuildFrame(float t, bool shadows, int checker) {
     f.particles.push_back(b);
   }
 
-  fw::render::Ribbon trail;
+  std::vector<fw::render::RibbonPoint> trail;
   for (int i = 0; i <= 40; ++i) {
     const float s = static_cast<float>(i) / 40.0f;
     fw::render::RibbonPoint p;
     p.position = {-4.0f + 8.0f * s, 3.0f + std::sin(s * 6.0f + t) * 0.6f, -1.5f};
     p.width = 0.05f + 0.3f * s;
     p.color = {0.3f, 0.9f, 1.0f, s};
-    trail.points.push_back(p);
+    trail.push_back(p);
   }
-  f.trails.push_back(trail);
+  f.AddRibbon(trail);
 
   fw::render::WorldText wt;
   wt.text = "Волна 3";
