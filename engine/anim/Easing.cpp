@@ -1,15 +1,14 @@
 #include "engine/anim/Easing.h"
 
-#include <algorithm>
-
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/easing.hpp>
 
 namespace fw {
 
 float Evaluate(Ease ease, float t) {
-  // glm's curves assert on inputs outside 0..1.
-  t = std::clamp(t, 0.0f, 1.0f);
+  // glm's curves assert on inputs outside 0..1, and its InOutExpo misses both ends by 2^-11.
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
   switch (ease) {
     case Ease::Linear: return t;
     case Ease::InSine: return glm::sineEaseIn(t);

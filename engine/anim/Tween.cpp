@@ -29,7 +29,7 @@ Tween Make(TweenPool::Kind kind, const char* what, Transform* target, const Vec3
     Log::Error(std::string("tween::") + what + ": no target transform");
     return {};
   }
-  return s->pool().Create(kind, target, to, duration, mode, Engine::Get().time().frameCount);
+  return s->pool().Create(kind, target, to, duration, mode);
 }
 
 }  // namespace
@@ -171,7 +171,7 @@ Sequence NewSequence() {
     Log::Error("tween::NewSequence: no engine is running");
     return {};
   }
-  return s->pool().CreateSequence(Engine::Get().time().frameCount);
+  return s->pool().CreateSequence();
 }
 
 int Kill(const Object* target, bool complete) {

@@ -8,9 +8,10 @@
 //   s.Append(tween::Scale(glow, 1.0f, 0.3f)).AppendInterval(0.6f).AppendCallback([this] { Done(); });
 //
 // A tween plays as soon as it is made. It runs in the engine's after-update step (TweenSystem) in
-// game time (SetIgnoreTimeScale for real time). The frame that makes it only starts it: its delay
-// counts, and it moves, from the next frame on. Its start value is read when it starts moving
-// (after the delay), so a tween made now moves from wherever the object is then. Easing defaults to
+// game time (SetIgnoreTimeScale for real time). The first tween step after it is made (the same
+// frame when it is made in an update or an animation event) only starts it: its delay counts, and
+// it moves, from the next frame on. Its start value is read when it starts moving (after the
+// delay), so a tween moves from wherever the object is then. Easing defaults to
 // OutQuad for tweens; a sequence runs in linear time. When it completes (after all loops) it calls
 // OnComplete and is gone.
 //

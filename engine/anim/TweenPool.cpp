@@ -31,7 +31,7 @@ std::uint32_t NextGeneration() {
 TweenPool::TweenPool() = default;
 TweenPool::~TweenPool() = default;
 
-std::uint32_t TweenPool::NewRecord(Kind kind, std::int64_t frame) {
+std::uint32_t TweenPool::NewRecord(Kind kind) {
   std::uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -43,15 +43,13 @@ std::uint32_t TweenPool::NewRecord(Kind kind, std::int64_t frame) {
   Record& r = *records_[index];
   r.generation = NextGeneration();
   r.kind = kind;
-  r.createdFrame = frame;
   r.ease = kind == Kind::Sequence ? Ease::Linear : Ease::OutQuad;
   active_.push_back(index);
   return index;
 }
 
-Tween TweenPool::Create(Kind kind, Transform* target, const Vec3& end, float duration, RotateMode mode,
-                        std::int64_t frame) {
-  const std::uint32_t index = NewRecord(kind, frame);
+Tween TweenPool::Create(Kind kind, Transform* target, const Vec3& end, float duration, RotateMode mode) {
+  const std::uint32_t index = NewRecord(kind);
   Record& r = *records_[index];
   r.target = target;
   r.endValue = end;
@@ -61,8 +59,8 @@ Tween TweenPool::Create(Kind kind, Transform* target, const Vec3& end, float dur
   return Tween(index, r.generation);
 }
 
-Sequence TweenPool::CreateSequence(std::int64_t frame) {
-  const std::uint32_t index = NewRecord(Kind::Sequence, frame);
+Sequence TweenPool::CreateSequence() {
+  const std::uint32_t index = NewRecord(Kind::Sequence);
   return Sequence(index, records_[index]->generation);
 }
 
@@ -92,7 +90,7 @@ double TweenPool::FullDuration(const Record& r) const {
 TweenPool::Record* TweenPool::SequenceForBuilding(const Sequence& s, const char* what) {
   Record* r = Get(s);
   if (!r) return nullptr;  // a finished or killed sequence: nothing to add to
-  if (r->started) {
+  if (r->stepped) {
     Log::Warning(std::string("Sequence.") + what + ": a sequence can only be built before it starts");
     return nullptr;
   }
@@ -107,7 +105,7 @@ bool TweenPool::Insert(const Sequence& s, Tween child, double at, bool join) {
     Log::Warning("Sequence: the tween to add is not active");
     return false;
   }
-  if (c->parent != kNone || c->started) {
+  if (c->parent != kNone || c->stepped) {
     Log::Warning("Sequence: a tween can only be added once, before it starts");
     return false;
   }
@@ -155,20 +153,20 @@ bool TweenPool::AddCallback(const Sequence& s, std::function<void()> callback, d
 // ---------------------------------------------------------------------------------------------
 // Stepping.
 
-void TweenPool::Update(double scaledDelta, double unscaledDelta, std::int64_t frame) {
+void TweenPool::Update(double scaledDelta, double unscaledDelta) {
   ++walking_;
   // Tweens made by callbacks during the walk start next frame: stop at the old end.
   const std::size_t end = active_.size();
   for (std::size_t i = 0; i < end; ++i) {
     Record& r = *records_[active_[i]];
     if (r.generation == 0 || r.killed || r.parent != kNone) continue;
-    Step(r, r.ignoreTimeScale ? unscaledDelta : scaledDelta, frame);
+    Step(r, r.ignoreTimeScale ? unscaledDelta : scaledDelta);
   }
   --walking_;
   if (walking_ == 0) Collect();
 }
 
-void TweenPool::Step(Record& r, double dt, std::int64_t frame) {
+void TweenPool::Step(Record& r, double dt) {
   if (r.kind != Kind::Sequence && !r.target) {
     KillRecord(r, false);  // its object was destroyed
     return;
@@ -178,8 +176,9 @@ void TweenPool::Step(Record& r, double dt, std::int64_t frame) {
     return;
   }
   if (!r.playing) return;
-  if (r.createdFrame == frame) {
-    // The making frame only starts it.
+  if (!r.stepped) {
+    // The first step only starts it: the delay counts, and it moves, from the next frame on.
+    r.stepped = true;
     if (r.delay <= 0) Begin(r);
     return;
   }

@@ -51,7 +51,7 @@ class TweenPool {
     bool ignoreTimeScale = false;
     bool playing = true;
     bool started = false;  // start values read (tweens) / items sorted (sequences)
-    std::int64_t createdFrame = 0;
+    bool stepped = false;  // has seen its first step
     double delayElapsed = 0;
     double elapsed = 0;  // tweens: position in all loops; sequences: position in the current pass
     int loopsDone = 0;
@@ -68,8 +68,8 @@ class TweenPool {
   TweenPool(const TweenPool&) = delete;
   TweenPool& operator=(const TweenPool&) = delete;
 
-  Tween Create(Kind kind, Transform* target, const Vec3& end, float duration, RotateMode mode, std::int64_t frame);
-  Sequence CreateSequence(std::int64_t frame);
+  Tween Create(Kind kind, Transform* target, const Vec3& end, float duration, RotateMode mode);
+  Sequence CreateSequence();
   // The live record of a handle, or null.
   Record* Get(const Tween& t);
 
@@ -82,12 +82,12 @@ class TweenPool {
   bool AddInterval(const Sequence& s, double seconds, bool prepend);
   bool AddCallback(const Sequence& s, std::function<void()> callback, double at);
 
-  void Update(double scaledDelta, double unscaledDelta, std::int64_t frame);
+  void Update(double scaledDelta, double unscaledDelta);
 
  private:
-  std::uint32_t NewRecord(Kind kind, std::int64_t frame);
+  std::uint32_t NewRecord(Kind kind);
   Record* SequenceForBuilding(const Sequence& s, const char* what);
-  void Step(Record& r, double dt, std::int64_t frame);
+  void Step(Record& r, double dt);
   void Begin(Record& r);
   void ReadStart(Record& r);
   void Apply(Record& r, double position);

@@ -47,7 +47,7 @@ void TweenSystem::OnAfterUpdate() {
     std::erase(tweeners_, nullptr);
     dirty_ = false;
   }
-  pool_.Update(time.deltaTime, time.unscaledDeltaTime, time.frameCount);
+  pool_.Update(time.deltaTime, time.unscaledDeltaTime);
 }
 
 }  // namespace fw

@@ -94,7 +94,7 @@ void Tweener::Tick(double scaledDelta, double unscaledDelta) {
   double dt = ignoreTimeScale ? unscaledDelta : scaledDelta;
   if (delayLeft_ > 0) {
     delayLeft_ -= dt;
-    if (delayLeft_ > 0) return;
+    if (delayLeft_ > kEndEps) return;
     dt = -delayLeft_;  // the part of this frame after the delay moves the tween
     delayLeft_ = 0;
     OnBegin();
