@@ -244,7 +244,7 @@ LoadResult SceneLoader::ReadJson(const std::filesystem::path& file, Json* out) {
   buffer << in.rdbuf();
   try {
     *out = Json::parse(buffer.str());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // also out_of_range: a number too large for a double (1e400)
     return LoadResult::Fail(file.string() + ": not valid JSON: " + e.what());
   }
   return {};

@@ -91,6 +91,11 @@ TEST_F(SceneTest, ABrokenSceneKeepsTheCurrentOneAndSaysWhy) {
   Write("NotJson.json", "{oops");
   r = engine().scenes().LoadSceneNow("NotJson");
   EXPECT_NE(r.error.find("not valid JSON"), std::string::npos) << r.error;
+  // The JSON reader refuses numbers beyond a double with its own kind of error.
+  Write("Huge.json", R"({"objects": [{"position": [1e400, 0, 0]}]})");
+  r = engine().scenes().LoadSceneNow("Huge");
+  EXPECT_NE(r.error.find("Huge.json: not valid JSON"), std::string::npos) << r.error;
+  EXPECT_EQ(active().name(), "First");
 }
 
 }  // namespace
