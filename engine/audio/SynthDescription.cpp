@@ -246,7 +246,7 @@ std::optional<SynthDescription> SynthDescription::ParseText(std::string_view tex
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // also out_of_range: a number too large for a double (1e400)
     error = std::string(source) + ": not valid JSON (" + e.what() + ")";
     return std::nullopt;
   }

@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"LayerNotObject", R"({"duration": 1, "layers": [3]})", "layers[0]: expected an object"},
         RejectCase{"EmptyName", R"({"name": "", "duration": 1, "layers": [)" LAYER "]}", "name: expected a non-empty string"},
         RejectCase{"RootArray", R"([1, 2])", "(root): expected an object"},
-        RejectCase{"NotJson", R"({"duration": 1,)", "not valid JSON"}),
+        RejectCase{"NotJson", R"({"duration": 1,)", "not valid JSON"},
+        RejectCase{"NumberBeyondDouble", R"({"duration": 1e400, "layers": [)" LAYER "]}", "not valid JSON"}),
     [](const auto& tc) { return std::string(tc.param.name); });
 #undef LAYER
 
