@@ -1,5 +1,6 @@
 #include "engine/audio/WavFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -70,7 +71,8 @@ float DecodeSample(const uint8_t* p, const Format& fmt) {
     uint32_t bits = ReadU32(p);
     float value;
     std::memcpy(&value, &bits, sizeof value);
-    return std::isfinite(value) ? value : 0.0f;  // a NaN or infinity would poison the whole mix
+    // A NaN or infinity would poison the whole mix; louder than full scale is clipped as a player would.
+    return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
   }
   switch (fmt.bits) {
     case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;  // 8-bit WAV is unsigned

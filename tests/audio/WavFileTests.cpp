@@ -177,6 +177,17 @@ TEST(WavFileTest, TrailingPartialFrameIsDropped) {
   EXPECT_EQ(clip->Samples(), 50);
 }
 
+// Float files may hold samples beyond full scale; clips promise [-1, 1] to the mixer.
+TEST(WavFileTest, FloatSamplesBeyondFullScaleAreClipped) {
+  const std::vector<float> values{2.0f, -3.0f, 1e30f, -0.5f, std::nanf(""), 1.0f};
+  std::string error;
+  auto clip = WavFile::Decode(MakeWav({3, 1, 44100, 32, false}, values), "loud.wav", "loud", error);
+  ASSERT_TRUE(clip) << error;
+  const std::vector<float> expected{1.0f, -1.0f, 1.0f, -0.5f, 0.0f, 1.0f};
+  ASSERT_EQ(clip->Data().size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(clip->Data()[i], expected[i]) << "sample " << i;
+}
+
 struct BadCase {
   const char* name;
   std::function<Bytes()> make;
