@@ -16,7 +16,7 @@ class TweenPosition : public Tweener {
 
   Vec3 value() const;
   void SetValue(const Vec3& v);
-  // from = the current value, then the tween's start; to = the end (as NGUI's SetStartToCurrentValue).
+  // Copy the object's current value into `from` or `to`.
   void SetStartToCurrentValue() { from = value(); }
   void SetEndToCurrentValue() { to = value(); }
 
