@@ -210,7 +210,7 @@ void BattleFixture::BuildAndStart() {
 std::vector<Enemy*> BattleFixture::Mobs() const {
   std::vector<Enemy*> out;
   for (Transform* child : gc->botContainer->children()) {
-    if (auto* e = child->gameObject()->GetComponent<Enemy>(); e && !child->gameObject()->IsDestroying()) out.push_back(e);
+    if (auto* e = child->gameObject()->GetComponent<Enemy>(); e && !e->isKilled && !child->gameObject()->IsDestroying()) out.push_back(e);
   }
   return out;
 }

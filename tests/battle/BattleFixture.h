@@ -38,7 +38,7 @@ class BattleFixture : public fw::test::EngineTest {
   // A mob template: root (Enemy) > Pivot > Model (Animator, AnimationEvents) > armour pieces.
   GameObject* MobTemplate(const std::string& path, int armours);
 
-  // Live mobs under the bot container.
+  // Mobs under the bot container that are neither dying nor dead.
   std::vector<Enemy*> Mobs() const;
 
   GameObject* root = nullptr;
