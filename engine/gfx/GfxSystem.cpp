@@ -1,0 +1,26 @@
+#include "engine/gfx/GfxSystem.h"
+
+#include "engine/core/Time.h"
+#include "engine/gfx/ParticleSystem.h"
+#include "engine/gfx/TrailRenderer.h"
+
+namespace fw {
+
+GfxSystem& GfxSystem::Get() { return Engine::Get().GetOrAddSystem<GfxSystem>(); }
+
+GfxSystem* GfxSystem::Of() {
+  Engine* engine = Engine::TryGet();
+  return engine ? engine->GetSystem<GfxSystem>() : nullptr;
+}
+
+void GfxSystem::OnAfterUpdate() {
+  const double scaled = Time::deltaTime();
+  const double unscaled = Time::unscaledDeltaTime();
+  // A snapshot: an autodestructing trail only queues its destroy, but keep the walk safe anyway.
+  walk_.assign(particles_.begin(), particles_.end());
+  for (ParticleSystem* ps : walk_) ps->Step(ps->useUnscaledTime ? unscaled : scaled);
+  const double now = Time::timeAsDouble();
+  for (std::size_t i = 0; i < trails_.size(); ++i) trails_[i]->Sample(now);
+}
+
+}  // namespace fw

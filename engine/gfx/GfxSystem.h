@@ -1,0 +1,68 @@
+// The engine service behind the drawable components: it keeps the enabled mesh renderers, lights,
+// particle systems, trails and world texts (registered when enabled, removed when disabled), and
+// after the frame's updates (step 7 of Engine::Step) advances particles by the frame's game time
+// (unscaled for useUnscaledTime) and samples trails. GfxScene::Collect reads it for the renderer.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace fw {
+
+class MeshRenderer;
+class Light;
+class ParticleSystem;
+class TrailRenderer;
+class WorldText;
+
+class GfxSystem : public EngineSystem {
+ public:
+  // The running engine's system, added on first use.
+  static GfxSystem& Get();
+  // Null when no engine runs or nothing has used the system yet.
+  static GfxSystem* Of();
+
+  void Register(MeshRenderer* c) { Add(meshes_, c); }
+  void Register(Light* c) { Add(lights_, c); }
+  void Register(ParticleSystem* c) { Add(particles_, c); }
+  void Register(TrailRenderer* c) { Add(trails_, c); }
+  void Register(WorldText* c) { Add(texts_, c); }
+  void Unregister(MeshRenderer* c) { Remove(meshes_, c); }
+  void Unregister(Light* c) { Remove(lights_, c); }
+  void Unregister(ParticleSystem* c) { Remove(particles_, c); }
+  void Unregister(TrailRenderer* c) { Remove(trails_, c); }
+  void Unregister(WorldText* c) { Remove(texts_, c); }
+
+  // In the order they were enabled.
+  const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
+  const std::vector<TrailRenderer*>& trails() const { return trails_; }
+  const std::vector<WorldText*>& worldTexts() const { return texts_; }
+
+  void OnAfterUpdate() override;
+  // After animators (100) and tweens (200): effects move with this frame's animated positions.
+  int Order() const override { return 300; }
+
+ private:
+  template <class T>
+  static void Add(std::vector<T*>& list, T* c) {
+    for (T* x : list)
+      if (x == c) return;
+    list.push_back(c);
+  }
+  template <class T>
+  static void Remove(std::vector<T*>& list, T* c) {
+    std::erase(list, c);
+  }
+
+  std::vector<MeshRenderer*> meshes_;
+  std::vector<Light*> lights_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<TrailRenderer*> trails_;
+  std::vector<WorldText*> texts_;
+  std::vector<ParticleSystem*> walk_;  // reused snapshot of particles_
+};
+
+}  // namespace fw

@@ -1,0 +1,62 @@
+// Draws a mesh with materials at its object's transform: a built-in shape (box, sphere, cylinder,
+// capsule, plane, quad; sized as the common engines' primitives: box 1×1×1, sphere diameter 1,
+// cylinder and capsule 2 high with radius 0.5, plane 10×10 facing +Y, quad 1×1 facing −Z) or a model
+// from the data ("models/tower_layer1").
+//
+// Materials follow the common engines: `materials` holds shared materials (assets: changing one
+// changes every renderer that uses it); material() / MaterialAt(i) give this renderer its own copy
+// of that slot on first use, so a change stays local. Assigning a material (SetMaterial) assigns it
+// as it is, shared.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Resources.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/Model.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace fw {
+
+enum class MeshShape : std::uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Model };
+
+class MeshRenderer : public Component {
+ public:
+  FW_COMPONENT(MeshRenderer)
+
+  std::string mesh = "box";  // a shape name (any case) or a model asset path
+  std::vector<Asset<Material>> materials;
+  bool castShadows = true;
+  bool receiveShadows = true;
+  int sortingOrder = 0;
+
+  MeshShape shape() const;
+  // The model named by `mesh` when it is not a shape; empty (logged once per renderer) when the
+  // model cannot be loaded.
+  Asset<Model> model() const;
+
+  Material* sharedMaterial() const;  // slot 0, or null
+  void SetSharedMaterial(const Asset<Material>& m);  // slot 0 (added when empty)
+  void SetMaterial(const Asset<Material>& m) { SetSharedMaterial(m); }
+  // This renderer's own copy of slot 0 (made on first use); null without materials.
+  Material* material();
+  Material* MaterialAt(int index);  // own copy of slot `index`; null outside the slots
+  int materialCount() const { return static_cast<int>(materials.size()); }
+
+  static void Describe(TypeBuilder<MeshRenderer>& t);
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  // Which slots hold this renderer's own copy (per slot, by identity, so reassigning a shared
+  // material ends the copy).
+  std::vector<const Material*> instances_;
+  mutable std::string cachedMeshName_;
+  mutable Asset<Model> cachedModel_;
+  mutable bool modelWarned_ = false;
+};
+
+}  // namespace fw

@@ -1,0 +1,409 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/camera/Screen.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Panel.h"
+#include "engine/ui/UiRoot.h"
+#include "engine/ui/UiSprite.h"
+#include "engine/ui/UiTouchHandler.h"
+#include "engine/ui/Widget.h"
+
+namespace fw {
+
+struct UiSystem::Keyed {
+  std::tuple<int, int, int> key;  // panel depth, widget depth, hierarchy order
+  std::size_t index;
+};
+
+struct UiSystem::WalkFrame {
+  const Transform* t;
+  Mat4 toUi;
+  float alpha;
+  int panelDepth;
+  bool clip;
+  UiBox clipBox;
+};
+
+struct UiSystem::Node {
+  GameObject* object = nullptr;
+  Mat4 toUi{1.0f};
+  float parentAlpha = 1.0f;  // product of everything above this object
+  float panelAlpha = 1.0f;   // an enabled panel on this object
+  int panelDepth = 0;
+  bool clip = false;
+  UiBox clipBox;
+  int seq = 0;  // hierarchy order over all roots
+};
+
+namespace {
+
+Mat4 LocalMatrix(const Transform& t) {
+  return glm::translate(Mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) * glm::scale(Mat4(1.0f), t.localScale);
+}
+
+Vec2 Apply(const Mat4& m, Vec2 p) {
+  const Vec4 r = m * Vec4(p, 0, 1);
+  return {r.x, r.y};
+}
+
+Widget* FirstWidget(const GameObject& go) {
+  for (const auto& c : go.components())
+    if (auto* w = dynamic_cast<Widget*>(c.get()); w && !c->IsDestroying()) return w;
+  return nullptr;
+}
+
+bool AcceptsTouch(Component* c) {
+  auto* h = dynamic_cast<UiTouchHandler*>(c);
+  return h && !c->IsDestroying() && c->isActiveAndEnabled() && h->AcceptsTouches();
+}
+
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+}  // namespace
+
+UiSystem::UiSystem() = default;
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::Get() { return Engine::Get().GetOrAddSystem<UiSystem>(); }
+
+UiSystem* UiSystem::Of() {
+  Engine* engine = Engine::TryGet();
+  return engine ? engine->GetSystem<UiSystem>() : nullptr;
+}
+
+void UiSystem::Register(UiRoot* root) {
+  if (std::find(roots_.begin(), roots_.end(), root) == roots_.end()) roots_.push_back(root);
+}
+
+void UiSystem::Unregister(UiRoot* root) { std::erase(roots_, root); }
+
+// ---------------------------------------------------------------------------------------------
+// Screen and UI space.
+
+Vec2 UiSystem::screenSize() const {
+  return {static_cast<float>(std::max(1, Screen::width())), static_cast<float>(std::max(1, Screen::height()))};
+}
+
+Vec2 UiSystem::referenceSize() const { return roots_.empty() ? Vec2(1080, 1920) : roots_.front()->referenceSize(); }
+
+float UiSystem::scale() const {
+  const Vec2 ref = referenceSize();
+  const Vec2 screen = screenSize();
+  return std::min(screen.x / ref.x, screen.y / ref.y);
+}
+
+Vec2 UiSystem::ScreenToUi(Vec2 screen) const { return (screen - screenSize() * 0.5f) / scale(); }
+
+Vec2 UiSystem::UiToScreen(Vec2 ui) const { return ui * scale() + screenSize() * 0.5f; }
+
+Vec2 UiSystem::ViewportToUi(Vec2 viewport) const { return ScreenToUi(viewport * screenSize()); }
+
+UiBox UiSystem::VisibleRect() const {
+  const Vec2 half = screenSize() * 0.5f / scale();
+  return {-half, half};
+}
+
+void UiSystem::ApplyAnchors() {
+  const UiBox visible = VisibleRect();
+  for (UiRoot* root : roots_) {
+    for (Widget* w : root->gameObject()->GetComponentsInChildren<Widget>()) {
+      if (w->anchor == UiAnchor::None || !w->enabled()) continue;
+      // UiAnchor is None followed by the pivots in order.
+      const Vec2 po = PivotOffset(static_cast<UiPivot>(static_cast<int>(w->anchor) - 1));
+      const Vec2 target = visible.min + visible.size() * po + w->anchorOffset;
+      Transform* rt = root->transform();
+      Vec3 local = rt->InverseTransformPoint(w->transform()->position());
+      local.x = target.x;
+      local.y = target.y;
+      w->transform()->SetPosition(rt->TransformPoint(local));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The walk over every UI tree, shared by hit tests and drawing.
+
+void UiSystem::Walk(std::vector<Node>& out) const {
+  out.clear();
+  int seq = 0;
+  std::vector<WalkFrame>& stack = stack_;
+  stack.clear();
+  for (const UiRoot* root : roots_) {
+    if (!root->isActiveAndEnabled()) continue;
+    stack.push_back({root->transform(), Mat4(1.0f), 1.0f, 0, false, {}});
+    while (!stack.empty()) {
+      const WalkFrame f = stack.back();
+      stack.pop_back();
+      const GameObject* go = f.t->gameObject();
+      if (!go->activeSelf() || go->IsDestroying()) continue;
+      Node n;
+      n.object = const_cast<GameObject*>(go);
+      n.toUi = f.toUi;
+      n.parentAlpha = f.alpha;
+      n.panelDepth = f.panelDepth;
+      n.clip = f.clip;
+      n.clipBox = f.clipBox;
+      n.seq = seq++;
+      float childAlpha = f.alpha;
+      if (const Panel* p = go->GetComponent<Panel>(); p && p->enabled()) {
+        n.panelAlpha = p->alpha();
+        n.panelDepth = p->depth;
+        childAlpha *= p->alpha();
+        if (p->clips()) {
+          const UiBox local = p->localClipRect();
+          UiBox box;
+          const Vec2 corners[4] = {{local.min.x, local.min.y}, {local.max.x, local.min.y}, {local.max.x, local.max.y},
+                                   {local.min.x, local.max.y}};
+          for (int i = 0; i < 4; ++i) {
+            const Vec2 q = Apply(f.toUi, corners[i]);
+            if (i == 0) box.min = box.max = q;
+            box.min = glm::min(box.min, q);
+            box.max = glm::max(box.max, q);
+          }
+          if (n.clip) {
+            box.min = glm::max(box.min, n.clipBox.min);
+            box.max = glm::max(box.min, glm::min(box.max, n.clipBox.max));
+          }
+          n.clip = true;
+          n.clipBox = box;
+        }
+      }
+      if (const Widget* w = FirstWidget(*go); w && w->enabled()) childAlpha *= w->color.a;
+      out.push_back(n);
+      // Children pushed in reverse so they pop in hierarchy order.
+      const auto& children = f.t->children();
+      for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        stack.push_back({*it, f.toUi * LocalMatrix(**it), childAlpha, n.panelDepth, n.clip, n.clipBox});
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touches.
+
+GameObject* UiSystem::HitTestUi(Vec2 ui) const {
+  Walk(nodes_);
+  GameObject* best = nullptr;
+  std::tuple<int, int, int> bestKey{0, 0, -1};
+  for (const Node& n : nodes_) {
+    if (n.clip && !n.clipBox.Contains(ui)) continue;
+    Widget* w = FirstWidget(*n.object);
+    if (!w || !w->enabled()) continue;
+    bool receives = w->blocksTouches;
+    for (const auto& c : n.object->components()) {
+      if (receives) break;
+      receives = AcceptsTouch(c.get());
+    }
+    if (!receives) continue;
+    const Mat4 inverse = glm::inverse(n.toUi);
+    if (!std::isfinite(inverse[0][0])) continue;  // a widget scaled to nothing
+    const Vec2 local = Apply(inverse, ui);
+    if (!w->localRect().Contains(local)) continue;
+    const std::tuple<int, int, int> key{n.panelDepth, w->depth, n.seq};
+    if (!best || key > bestKey) {
+      best = n.object;
+      bestKey = key;
+    }
+  }
+  return best;
+}
+
+GameObject* UiSystem::HitTest(Vec2 screen) const { return HitTestUi(ScreenToUi(screen)); }
+
+bool UiSystem::IsPointerOverUi(int id) const {
+  auto it = pointers_.find(id);
+  return it != pointers_.end() && it->second.overUi;
+}
+
+GameObject* UiSystem::PressedObject(int id) const {
+  auto it = pointers_.find(id);
+  return it == pointers_.end() ? nullptr : it->second.pressed.Get();
+}
+
+void UiSystem::SendPress(GameObject* go, bool pressed, Vec2 ui) {
+  if (!go) return;
+  // Handlers may destroy or change the object; call the ones found first, each while it lives.
+  std::vector<Ref<Component>> handlers;
+  for (const auto& c : go->components())
+    if (dynamic_cast<UiTouchHandler*>(c.get())) handlers.emplace_back(c.get());
+  for (const Ref<Component>& h : handlers) {
+    Component* c = h.Get();
+    if (!c || !AcceptsTouch(c)) continue;
+    dynamic_cast<UiTouchHandler*>(c)->OnUiPress(pressed, ui);
+  }
+}
+
+void UiSystem::PointerDown(int id, Vec2 screen) {
+  if (pointers_.count(id)) PointerCancel(id);
+  const Vec2 ui = ScreenToUi(screen);
+  GameObject* hit = HitTestUi(ui);
+  Pointer p;
+  p.pressed = hit;
+  p.last = ui;
+  p.overUi = hit != nullptr;
+  pointers_[id] = p;
+  SendPress(hit, true, ui);
+}
+
+void UiSystem::PointerMove(int id, Vec2 screen) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  const Vec2 ui = ScreenToUi(screen);
+  const Vec2 delta = ui - it->second.last;
+  it->second.last = ui;
+  it->second.travel += glm::length(delta);
+  GameObject* go = it->second.pressed.Get();
+  if (!go || delta == Vec2(0)) return;
+  std::vector<Ref<Component>> handlers;
+  for (const auto& c : go->components())
+    if (dynamic_cast<UiTouchHandler*>(c.get())) handlers.emplace_back(c.get());
+  for (const Ref<Component>& h : handlers) {
+    Component* c = h.Get();
+    if (c && AcceptsTouch(c)) dynamic_cast<UiTouchHandler*>(c)->OnUiDrag(delta, ui);
+  }
+}
+
+void UiSystem::PointerUp(int id, Vec2 screen) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  const Pointer p = it->second;
+  pointers_.erase(it);
+  const Vec2 ui = ScreenToUi(screen);
+  GameObject* pressed = p.pressed.Get();
+  if (!pressed) return;
+  const float travel = p.travel + glm::length(ui - p.last);
+  SendPress(pressed, false, ui);
+  if (travel >= clickThreshold || HitTestUi(ui) != pressed) return;
+  std::vector<Ref<Component>> handlers;
+  for (const auto& c : pressed->components())
+    if (dynamic_cast<UiTouchHandler*>(c.get())) handlers.emplace_back(c.get());
+  for (const Ref<Component>& h : handlers) {
+    Component* c = h.Get();
+    if (c && AcceptsTouch(c)) dynamic_cast<UiTouchHandler*>(c)->OnUiClick();
+  }
+}
+
+void UiSystem::PointerCancel(int id) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  const Pointer p = it->second;
+  pointers_.erase(it);
+  SendPress(p.pressed.Get(), false, p.last);
+}
+
+void UiSystem::PumpInput() {}
+
+void UiSystem::OnFrameBegin() {
+  ApplyAnchors();
+  PumpInput();
+}
+
+void UiSystem::OnPause(bool paused) {
+  if (!paused) return;
+  std::vector<int> ids;
+  for (const auto& [id, p] : pointers_) ids.push_back(id);
+  for (int id : ids) PointerCancel(id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing.
+
+void UiSystem::CollectDrawables(std::vector<UiDrawItem>& out) {
+  out.clear();
+  Walk(nodes_);
+  const Vec2 ref = referenceSize();
+  keys_.clear();
+  int seq = 0;
+  for (const Node& n : nodes_) {
+    const Widget* first = FirstWidget(*n.object);
+    for (const auto& c : n.object->components()) {
+      const auto* w = dynamic_cast<const Widget*>(c.get());
+      if (!w || !w->enabled() || w->IsDestroying() || !w->draws()) continue;
+      UiDrawItem item;
+      item.widget = w;
+      // Alpha: everything above, a panel on this object, and the widget itself (whose alpha also
+      // reaches the other widgets of its object only through the first one, as for children).
+      float alpha = n.parentAlpha * n.panelAlpha * w->color.a;
+      if (first && first != w && first->enabled()) alpha *= first->color.a;
+      const UiBox r = w->localRect();
+      const Vec2 p00 = Apply(n.toUi, r.min);
+      const Vec2 ax = Apply(n.toUi, {r.max.x, r.min.y}) - p00;
+      const Vec2 ay = Apply(n.toUi, {r.min.x, r.max.y}) - p00;
+      const float wUi = glm::length(ax);
+      const float hUi = glm::length(ay);
+      const Vec2 centre = p00 + (ax + ay) * 0.5f;
+      item.rect = {centre.x + ref.x * 0.5f - wUi * 0.5f, ref.y * 0.5f - centre.y - hUi * 0.5f, wUi, hUi};
+      item.rotation = wUi > 0 ? glm::degrees(std::atan2(ax.y, ax.x)) : 0.0f;
+      if (n.clip) {
+        item.clip = true;
+        item.clipRect = {n.clipBox.min.x + ref.x * 0.5f, ref.y * 0.5f - n.clipBox.max.y, n.clipBox.size().x,
+                         n.clipBox.size().y};
+      }
+      Color color = w->color;
+      float pictureAlpha = 1.0f;
+      if (const auto* label = dynamic_cast<const Label*>(w)) {
+        if (label->text.empty()) continue;
+        item.kind = UiDrawItem::Kind::Text;
+        item.text = label->text;
+        item.fontSize = static_cast<float>(label->fontSize);
+        item.align = label->alignment;
+        item.wrap = label->wraps();
+        item.lineSpacing = label->lineSpacing;
+      } else if (const auto* sprite = dynamic_cast<const UiSprite*>(w)) {
+        item.kind = UiDrawItem::Kind::Sprite;
+        item.spriteName = sprite->spriteName();
+        if (const Sprite* s = sprite->sprite()) {
+          color = Mul(color, s->color);
+          pictureAlpha = s->color.a;
+          if (s->texture) {
+            item.texture = s->texture.get();
+            const Vec4 uv = s->UvRect();  // v up
+            item.uv = {uv.x, 1.0f - uv.w, uv.z - uv.x, uv.w - uv.y};
+          }
+        } else if (sprite->texture) {
+          item.texture = sprite->texture.get();
+        }
+        if (sprite->type == UiSpriteType::Filled) {
+          item.fillAmount = sprite->fillAmount();
+          switch (sprite->fillDirection) {
+            case FillDirection::Horizontal:
+              item.fill = UiFill::Horizontal;
+              item.fillOrigin = sprite->invert ? UiFillOrigin::Right : UiFillOrigin::Left;
+              break;
+            case FillDirection::Vertical:
+              item.fill = UiFill::Vertical;
+              item.fillOrigin = sprite->invert ? UiFillOrigin::Top : UiFillOrigin::Bottom;
+              break;
+            case FillDirection::Radial360:
+              item.fill = UiFill::Radial360;
+              item.fillOrigin = UiFillOrigin::Top;
+              item.fillClockwise = !sprite->invert;
+              break;
+          }
+        }
+      } else {
+        continue;
+      }
+      item.color = {color.r, color.g, color.b, alpha * pictureAlpha};
+      keys_.push_back({{n.panelDepth, w->depth, seq++}, out.size()});
+      out.push_back(item);
+    }
+  }
+  std::stable_sort(keys_.begin(), keys_.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  sorted_.clear();
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    sorted_.push_back(out[keys_[i].index]);
+    sorted_.back().order = static_cast<int>(i);
+  }
+  // Swapping keeps both buffers' capacity, so a steady UI collects without allocating.
+  out.swap(sorted_);
+}
+
+}  // namespace fw
