@@ -5,6 +5,9 @@
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
+#ifdef FW_WINDOWED
+#include "app/WindowedRun.h"
+#endif
 
 int main(int argc, char** argv) {
   int exitCode = 0;
@@ -12,8 +15,12 @@ int main(int argc, char** argv) {
   if (!options) return exitCode;
   fw::Log::SetConsoleLevel(options->verbose ? fw::LogLevel::Debug : fw::LogLevel::Warning);
   if (!options->headless) {
+#ifdef FW_WINDOWED
+    return fw::app::RunWindowed(*options);
+#else
     std::cerr << "fourwalls: the windowed front-end is not built into this binary; use --headless\n";
     return 1;
+#endif
   }
   return fw::app::RunHeadless(*options);
 }

@@ -154,6 +154,7 @@ struct UiQuad {
   FillOrigin fillOrigin = FillOrigin::Left;
   float fillAmount = 1.0f;
   bool fillClockwise = true;
+  float rotation = 0.0f;               // degrees anticlockwise on screen, around the rect's centre
   bool clip = false;                   // draw only inside clipRect (scroll views, masks)
   Rect clipRect;
   int order = 0;
@@ -167,6 +168,7 @@ struct UiText {
   TextAlign align = TextAlign::TopLeft;
   bool wrap = true;                    // break lines at spaces to fit rect.w
   float lineSpacing = 1.0f;
+  float rotation = 0.0f;               // degrees anticlockwise on screen, around the rect's centre
   bool clip = false;
   Rect clipRect;
   int order = 0;

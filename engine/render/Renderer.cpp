@@ -254,6 +254,24 @@ glm::vec4 ClipOf(bool clip, const Rect& r) {
   return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
+// Turns points around `centre` by `degrees` anticlockwise as seen on screen (virtual units, Y down).
+class ScreenRotation {
+ public:
+  ScreenRotation(float degrees, glm::vec2 centre)
+      : on_(degrees != 0.0f), cos_(std::cos(glm::radians(degrees))), sin_(std::sin(glm::radians(degrees))),
+        centre_(centre) {}
+  glm::vec2 operator()(glm::vec2 p) const {
+    if (!on_) return p;
+    const glm::vec2 d = p - centre_;
+    return centre_ + glm::vec2(d.x * cos_ + d.y * sin_, -d.x * sin_ + d.y * cos_);
+  }
+
+ private:
+  bool on_;
+  float cos_, sin_;
+  glm::vec2 centre_;
+};
+
 // A NaN position from the scene must not break the sort's ordering (std::sort needs a strict one).
 float SortKey(float depth) { return std::isfinite(depth) ? depth : 0.0f; }
 
@@ -885,10 +903,11 @@ void Renderer::Impl::AddUiQuad(const UiQuad& q) {
     return glm::vec2((x - q.rect.x) / q.rect.w, (y - q.rect.y) / q.rect.h);
   };
   const glm::vec4 clip = ClipOf(q.clip, q.clipRect);
-  const UiVertex tl{{r.x, r.y}, {u0, v0}, q.color, local(r.x, r.y), fill, clip};
-  const UiVertex tr{{r.x + r.w, r.y}, {u1, v0}, q.color, local(r.x + r.w, r.y), fill, clip};
-  const UiVertex br{{r.x + r.w, r.y + r.h}, {u1, v1}, q.color, local(r.x + r.w, r.y + r.h), fill, clip};
-  const UiVertex bl{{r.x, r.y + r.h}, {u0, v1}, q.color, local(r.x, r.y + r.h), fill, clip};
+  const ScreenRotation turn(q.rotation, {q.rect.x + q.rect.w * 0.5f, q.rect.y + q.rect.h * 0.5f});
+  const UiVertex tl{turn({r.x, r.y}), {u0, v0}, q.color, local(r.x, r.y), fill, clip};
+  const UiVertex tr{turn({r.x + r.w, r.y}), {u1, v0}, q.color, local(r.x + r.w, r.y), fill, clip};
+  const UiVertex br{turn({r.x + r.w, r.y + r.h}), {u1, v1}, q.color, local(r.x + r.w, r.y + r.h), fill, clip};
+  const UiVertex bl{turn({r.x, r.y + r.h}), {u0, v1}, q.color, local(r.x, r.y + r.h), fill, clip};
   const GLint first = static_cast<GLint>(uiVertices.size());
   uiVertices.insert(uiVertices.end(), {tl, tr, br, tl, br, bl});
   AddBatch(batches, TextureFor(q.texture, white), false, BlendMode::Alpha, first, 6);
@@ -905,13 +924,14 @@ void Renderer::Impl::AddUiText(const UiText& t) {
   opt.lineSpacing = t.lineSpacing;
   layout.Rebuild(*atlas->atlas, t.text, t.rect, opt);
   const glm::vec4 clip = ClipOf(t.clip, t.clipRect);
+  const ScreenRotation turn(t.rotation, {t.rect.x + t.rect.w * 0.5f, t.rect.y + t.rect.h * 0.5f});
   const GLint first = static_cast<GLint>(uiVertices.size());
   for (const PlacedGlyph& g : layout.glyphs) {
     const Rect& q = g.quad;
-    const UiVertex tl{{q.x, q.y}, g.uv0, t.color, {0, 0}, glm::vec4(0.0f), clip};
-    const UiVertex tr{{q.x + q.w, q.y}, {g.uv1.x, g.uv0.y}, t.color, {1, 0}, glm::vec4(0.0f), clip};
-    const UiVertex br{{q.x + q.w, q.y + q.h}, g.uv1, t.color, {1, 1}, glm::vec4(0.0f), clip};
-    const UiVertex bl{{q.x, q.y + q.h}, {g.uv0.x, g.uv1.y}, t.color, {0, 1}, glm::vec4(0.0f), clip};
+    const UiVertex tl{turn({q.x, q.y}), g.uv0, t.color, {0, 0}, glm::vec4(0.0f), clip};
+    const UiVertex tr{turn({q.x + q.w, q.y}), {g.uv1.x, g.uv0.y}, t.color, {1, 0}, glm::vec4(0.0f), clip};
+    const UiVertex br{turn({q.x + q.w, q.y + q.h}), g.uv1, t.color, {1, 1}, glm::vec4(0.0f), clip};
+    const UiVertex bl{turn({q.x, q.y + q.h}), {g.uv0.x, g.uv1.y}, t.color, {0, 1}, glm::vec4(0.0f), clip};
     uiVertices.insert(uiVertices.end(), {tl, tr, br, tl, br, bl});
   }
   stats.glyphs += static_cast<int>(layout.glyphs.size());
@@ -1091,7 +1111,7 @@ int Renderer::FindMesh(const std::string& name) const {
 void Renderer::Draw(const RenderFrame& frame, glm::ivec2 drawableSize) { impl_->Draw(frame, drawableSize); }
 const FrameStats& Renderer::Stats() const { return impl_->stats; }
 const VirtualScreen& Renderer::Screen() const { return impl_->screen; }
-void Renderer::SetOverlay(std::string text) { impl_->overlay = std::move(text); }
+void Renderer::SetOverlay(std::string_view text) { impl_->overlay.assign(text); }
 
 TextLayout Renderer::LayoutUiText(const UiText& text) {
   AtlasEntry* atlas = impl_->Atlas(impl_->UiPixelHeight(text.fontSize));

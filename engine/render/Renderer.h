@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/render/Font.h"
+#include "engine/render/GpuResources.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/TextLayout.h"
@@ -30,34 +32,32 @@ struct RendererSettings {
   int worldTextPixelHeight = 64;  // atlas size used for text in the world
 };
 
-struct TextureSettings {
-  bool linear = true;   // false: nearest (pixel art, masks)
-  bool repeat = true;   // false: clamp to edge (UI sprites, atlases)
-  bool mipmaps = true;
-};
-
-class Renderer {
+class Renderer : public GpuResources {
  public:
   // Null with `error` set when the shaders do not build (no usable GL 3.3 context). A missing font
   // is not fatal: it is logged and text is skipped.
   static std::unique_ptr<Renderer> Create(const RendererSettings& settings, std::string& error);
-  ~Renderer();
+  ~Renderer() override;
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
   // Textures from RGBA8 pixels, rows top to bottom. Ids start at 1; 0 means "plain white".
   int CreateTexture(int width, int height, const std::vector<std::uint8_t>& rgba,
-                    const TextureSettings& settings = {}, const std::string& name = "");
+                    const TextureSettings& settings, const std::string& name) override;
+  int CreateTexture(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    return CreateTexture(width, height, rgba, {}, "");
+  }
   // From a PNG file; 0 (logged) when it cannot be read. Named after the path.
   int LoadTexture(const std::string& pngPath, const TextureSettings& settings = {});
-  bool UpdateTexture(int id, int width, int height, const std::vector<std::uint8_t>& rgba);
-  void DestroyTexture(int id);
+  bool UpdateTexture(int id, int width, int height, const std::vector<std::uint8_t>& rgba) override;
+  void DestroyTexture(int id) override;
   int FindTexture(const std::string& name) const;  // 0 when unknown
   glm::ivec2 TextureSize(int id) const;
 
   // Small models from data; ids start at 1 (MeshDraw::model), 0 means "use the built-in shape".
-  int CreateMesh(const MeshData& mesh, const std::string& name = "");
-  void DestroyMesh(int id);
+  int CreateMesh(const MeshData& mesh, const std::string& name) override;
+  int CreateMesh(const MeshData& mesh) { return CreateMesh(mesh, ""); }
+  void DestroyMesh(int id) override;
   int FindMesh(const std::string& name) const;
 
   // Draws into the current framebuffer of `drawableSize` pixels. Does not swap.
@@ -69,8 +69,8 @@ class Renderer {
   // Lays UI text out exactly as Draw would (for the UI kit to measure). Empty without a font.
   TextLayout LayoutUiText(const UiText& text);
   // A line block drawn on top of everything in the visible rect's top-left corner (frame-time
-  // overlay); empty = none.
-  void SetOverlay(std::string text);
+  // overlay); empty = none. Copied into the renderer's own buffer, reusing its memory.
+  void SetOverlay(std::string_view text);
 
  private:
   struct Impl;

@@ -122,6 +122,16 @@ void Window::SetFullscreen(bool on) {
   fullscreen_ = on;
 }
 
+void Window::KeepAwake(bool on) {
+  if (on == keepAwake_) return;
+  keepAwake_ = on;
+  if (on) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 void Window::PollEvents(std::vector<InputEvent>& out) {

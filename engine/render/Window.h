@@ -46,6 +46,8 @@ class Window {
   void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
   bool IsFullscreen() const { return fullscreen_; }
   void SetTitle(const std::string& title);
+  // Keeps the display from dimming and sleeping while on (the loading screen asks for it).
+  void KeepAwake(bool on);
 
   // Drains SDL's queue into input records (the translator keeps the window size up to date).
   void PollEvents(std::vector<InputEvent>& out);
@@ -65,6 +67,7 @@ class Window {
   glm::ivec2 windowedSize_{0};  // to come back to when leaving full-screen
   bool vsync_ = false;
   bool capForced_ = false;  // vsync was accepted but swaps return at once
+  bool keepAwake_ = true;  // SDL starts with the screen saver off
   int frameCap_ = 60;
   int refreshRate_ = 60;
   std::uint64_t lastPresent_ = 0;  // SDL performance counter

@@ -1,0 +1,184 @@
+#include "app/WindowedRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/EngineAudioOutput.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
+
+namespace fw::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultScreenshotFrames = 180;
+// A frame longer than this (a stall, a window drag) counts as this long, so the game does not
+// jump ahead in one step.
+constexpr double kMaxFrameSeconds = 0.1;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+}  // namespace
+
+int RunWindowed(const Options& o) {
+  const bool screenshot = !o.screenshot.empty();
+  render::WindowSettings ws;
+  if (screenshot) {
+    ws.hidden = true;
+    ws.vsync = false;
+    ws.frameCap = 0;
+  }
+  std::string error;
+  // Declared before the engine so they outlive it: the render system draws with them until the
+  // engine tears its services down.
+  std::unique_ptr<render::Window> window = render::Window::Create(ws, error);
+  if (!window) {
+    std::cerr << "fourwalls: " << error << "\n";
+    return 1;
+  }
+  std::unique_ptr<render::Renderer> renderer = render::Renderer::Create({}, error);
+  if (!renderer) {
+    std::cerr << "fourwalls: " << error << "\n";
+    return 1;
+  }
+  EngineConfig cfg;
+  cfg.headless = false;
+  cfg.seed = o.seed;
+  cfg.assetsDir = o.assetsDir;
+  cfg.dataDir = o.dataDir.empty() ? Platform::DefaultDataDir() : o.dataDir;
+  Engine engine(cfg);
+  if (!engine.scenes().lastError().empty()) {
+    std::cerr << "fourwalls: " << engine.scenes().lastError() << "\n";
+    return 2;
+  }
+  PlatformOptions platform;
+  platform.dataDir = cfg.dataDir;
+  // A player closes the placeholder ad with its button; a screenshot run has no player.
+  platform.sdk.mediationAds.closeAutomatically = screenshot;
+  platform.sdk.networkAds.closeAutomatically = screenshot;
+  Platform::Install(engine, platform);
+  render::RenderSystem& view = engine.AddSystem<render::RenderSystem>(*renderer, *window);
+
+  // Declared after the engine, so it stops before the mixer goes.
+  render::EngineAudioOutput audio;
+  if (!screenshot) audio.Start(*AudioSystem::Of());
+
+  std::string scene = o.scene;
+  if (scene.empty()) {
+    auto first = engine.scenes().SceneNameAt(0);
+    if (!first) {
+      std::cerr << "fourwalls: the scene list (scenes/index.json) is empty\n";
+      return 2;
+    }
+    scene = *first;
+  }
+  LoadResult loaded = engine.scenes().LoadSceneNow(scene);
+  if (!loaded.ok) {
+    std::cerr << "fourwalls: " << loaded.error << "\n";
+    return 2;
+  }
+
+  const int screenshotFrames = o.frames >= 0 ? o.frames : kDefaultScreenshotFrames;
+  std::vector<render::InputEvent> events;
+  bool running = true;
+  bool paused = false;
+  int frames = 0;
+  Clock::time_point last = Clock::now();
+  while (running) {
+    events.clear();
+    window->PollEvents(events);
+    for (const render::InputEvent& e : events) {
+      switch (e.type) {
+        case render::InputEventType::Quit:
+          running = false;
+          break;
+        case render::InputEventType::ToggleFullscreen:
+          window->ToggleFullscreen();
+          break;
+        case render::InputEventType::ToggleFrameTimeOverlay:
+          view.ShowFrameTimes(!view.FrameTimesShown());
+          break;
+        case render::InputEventType::Paused:
+          if (!paused) {
+            paused = true;
+            engine.Pause(true);
+            audio.Pause(true);
+          }
+          break;
+        case render::InputEventType::Resumed:
+          if (paused) {
+            paused = false;
+            engine.Pause(false);
+            audio.Pause(false);
+            last = Clock::now();  // the time away is not game time
+          }
+          break;
+        case render::InputEventType::Back:
+          view.Back();
+          break;
+        case render::InputEventType::TouchBegan:
+        case render::InputEventType::TouchMoved:
+        case render::InputEventType::TouchEnded:
+        case render::InputEventType::TouchCanceled:
+          view.TakeTouch(e.type, e.position);
+          break;
+        case render::InputEventType::AxesChanged:
+        case render::InputEventType::WindowResized:
+          break;
+      }
+    }
+    if (!running) break;
+    if (paused) {
+      // Minimised or in the background: nothing to draw and no game time passes.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+
+    const Clock::time_point frameStart = Clock::now();
+    const double realDelta = std::chrono::duration<double>(frameStart - last).count();
+    last = frameStart;
+    // Screenshots step the headless clock, so a given --frames and --seed give the same picture.
+    const double delta = screenshot ? cfg.frameStep : std::min(realDelta, kMaxFrameSeconds);
+    view.SyncScreen();
+    engine.Step(delta);
+    const Clock::time_point stepped = Clock::now();
+    ++frames;
+    if (!engine.scenes().lastError().empty()) {
+      std::cerr << "fourwalls: " << engine.scenes().lastError() << "\n";
+      return 2;
+    }
+    if (screenshot && frames >= screenshotFrames) {
+      const bool saved = render::SaveScreenshot(o.screenshot.string(), window->DrawableSize());
+      engine.Quit();
+      if (!saved) return 1;
+      std::cout << "saved " << o.screenshot.string() << " after " << frames << " frames of scene " << scene << "\n";
+      break;
+    }
+    window->Present();
+    view.AddFrameTimes(realDelta * 1000.0, Ms(stepped - frameStart), Ms(Clock::now() - stepped));
+    if (engine.quitRequested()) running = false;
+    if (o.frames >= 0 && frames >= o.frames) running = false;
+  }
+  engine.Quit();
+  const render::FrameSample avg = view.times().Average();
+  Log::Info("Frame times over the last " + std::to_string(view.times().Count()) + " frames: frame " +
+            std::to_string(avg.frame) + " ms, simulation " + std::to_string(avg.simulation) + " ms, render " +
+            std::to_string(avg.Rendering()) + " ms");
+  return 0;
+}
+
+}  // namespace fw::app

@@ -1,0 +1,14 @@
+// The windowed run: the game in an SDL window with sound, mouse, touch and keys, stepped with real
+// frame time until the window closes (or for --frames frames, for measurements) — or, with
+// --screenshot FILE, --frames frames (default 180) on the headless clock, the last one saved as a PNG.
+#pragma once
+
+#include "app/Options.h"
+
+namespace fw::app {
+
+// Returns the process exit status: 0 done, 1 no window could be opened (or the screenshot could
+// not be written), 2 bad content.
+int RunWindowed(const Options& options);
+
+}  // namespace fw::app

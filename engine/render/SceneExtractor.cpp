@@ -1,0 +1,331 @@
+#include "engine/render/SceneExtractor.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/gfx/Light.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/Model.h"
+#include "engine/gfx/ParticleSystem.h"
+#include "engine/gfx/Texture.h"
+#include "engine/gfx/TrailRenderer.h"
+#include "engine/ui/UiSprite.h"
+#include "engine/ui/UiSystem.h"
+
+namespace fw::render {
+namespace {
+
+glm::vec4 ToVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+BuiltinMesh ToBuiltin(MeshShape shape) {
+  switch (shape) {
+    case MeshShape::Box: return BuiltinMesh::Box;
+    case MeshShape::Sphere: return BuiltinMesh::Sphere;
+    case MeshShape::Cylinder: return BuiltinMesh::Cylinder;
+    case MeshShape::Capsule: return BuiltinMesh::Capsule;
+    case MeshShape::Plane: return BuiltinMesh::Plane;
+    case MeshShape::Quad: return BuiltinMesh::Quad;
+    case MeshShape::Model: break;
+  }
+  return BuiltinMesh::Box;
+}
+
+render::BlendMode ToBlend(fw::BlendMode b) {
+  return b == fw::BlendMode::Additive ? render::BlendMode::Additive : render::BlendMode::Alpha;
+}
+
+// The anchors are declared in the same order as the renderer's alignments.
+TextAlign ToAlign(TextAnchor a) { return static_cast<TextAlign>(static_cast<int>(a)); }
+static_assert(static_cast<int>(TextAnchor::LowerRight) == static_cast<int>(TextAlign::BottomRight));
+static_assert(static_cast<int>(TextAnchor::MiddleCenter) == static_cast<int>(TextAlign::Center));
+static_assert(static_cast<int>(UiFill::Radial360) == static_cast<int>(FillMethod::Radial360));
+static_assert(static_cast<int>(UiFillOrigin::Top) == static_cast<int>(FillOrigin::Top));
+
+// The texture an effect draws with: its own, else its material's.
+std::shared_ptr<const Texture> EffectTexture(const Asset<Texture>& own, const Asset<fw::Material>& material) {
+  if (own) return own.shared();
+  if (material && material->mainTexture) return material->mainTexture.shared();
+  return nullptr;
+}
+
+// A model from the data as the renderer's vertex layout; faces without normals get the average
+// of the faces around each vertex, so rounded models still shade smoothly.
+MeshData ToMeshData(const Model& m) {
+  MeshData out;
+  out.vertices.resize(m.positions.size());
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    out.vertices[i].position = m.positions[i];
+    if (i < m.uvs.size()) out.vertices[i].uv = m.uvs[i];
+  }
+  out.indices = m.indices;
+  if (m.normals.size() == m.positions.size()) {
+    for (std::size_t i = 0; i < m.normals.size(); ++i) out.vertices[i].normal = m.normals[i];
+  } else {
+    for (Vertex& v : out.vertices) v.normal = glm::vec3(0.0f);
+    for (std::size_t t = 0; t + 2 < out.indices.size(); t += 3) {
+      Vertex& a = out.vertices[out.indices[t]];
+      Vertex& b = out.vertices[out.indices[t + 1]];
+      Vertex& c = out.vertices[out.indices[t + 2]];
+      const glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+      a.normal += n;
+      b.normal += n;
+      c.normal += n;
+    }
+    for (Vertex& v : out.vertices) {
+      const float len = glm::length(v.normal);
+      v.normal = len > 1e-12f ? v.normal / len : glm::vec3(0.0f, 1.0f, 0.0f);
+    }
+  }
+  out.bounds = MeshBuilder::ComputeBounds(out.vertices);
+  return out;
+}
+
+}  // namespace
+
+SceneExtractor::SceneExtractor(GpuResources& gpu) : gpu_(gpu) {}
+
+SceneExtractor::~SceneExtractor() {
+  for (auto& [ptr, t] : textures_) gpu_.DestroyTexture(t.id);
+  for (auto& [ptr, m] : meshes_) gpu_.DestroyMesh(m.id);
+}
+
+int SceneExtractor::TextureId(const std::shared_ptr<const Texture>& texture) {
+  if (!texture || texture->width() <= 0 || texture->height() <= 0) return 0;
+  auto it = textures_.find(texture.get());
+  if (it != textures_.end() && it->second.source.lock() != texture) {
+    // A texture that died left its address to this one: the GPU copy is of the old picture.
+    gpu_.DestroyTexture(it->second.id);
+    ++counters_.texturesFreed;
+    textures_.erase(it);
+    it = textures_.end();
+  }
+  if (it == textures_.end()) {
+    TextureSettings settings;
+    settings.linear = texture->filterMode == Texture::FilterMode::Bilinear;
+    settings.repeat = texture->wrapMode == Texture::WrapMode::Repeat;
+    settings.mipmaps = true;
+    const int id = gpu_.CreateTexture(texture->width(), texture->height(), texture->rgba(), settings, texture->name);
+    ++counters_.textureUploads;
+    // Cached even when the upload failed (id 0), so a broken texture is reported once, not per frame.
+    textures_.emplace(texture.get(), CachedTexture{texture, id, texture->version()});
+    return id;
+  }
+  CachedTexture& cached = it->second;
+  if (cached.version != texture->version()) {
+    cached.version = texture->version();
+    if (cached.id != 0) {
+      gpu_.UpdateTexture(cached.id, texture->width(), texture->height(), texture->rgba());
+      ++counters_.textureUpdates;
+    }
+  }
+  return cached.id;
+}
+
+int SceneExtractor::MeshId(const std::shared_ptr<const Model>& model) {
+  if (!model) return 0;
+  auto it = meshes_.find(model.get());
+  if (it != meshes_.end() && it->second.source.lock() != model) {
+    gpu_.DestroyMesh(it->second.id);
+    ++counters_.meshesFreed;
+    meshes_.erase(it);
+    it = meshes_.end();
+  }
+  if (it != meshes_.end()) return it->second.id;
+  int id = 0;
+  const std::string problem = model->Validate();
+  if (problem.empty()) {
+    id = gpu_.CreateMesh(ToMeshData(*model), model->name);
+  } else {
+    Log::Error("Renderer: model " + model->name + " is not drawn: " + problem);
+  }
+  ++counters_.meshUploads;
+  meshes_.emplace(model.get(), CachedMesh{model, id});
+  return id;
+}
+
+void SceneExtractor::Sweep() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      gpu_.DestroyTexture(it->second.id);
+      ++counters_.texturesFreed;
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired()) {
+      gpu_.DestroyMesh(it->second.id);
+      ++counters_.meshesFreed;
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SceneExtractor::Extract(RenderFrame& frame) {
+  frame.Clear();
+  ExtractCamera(frame);
+  ExtractGfx(frame);
+  ExtractUi(frame);
+  if (--framesToSweep_ <= 0) {
+    framesToSweep_ = kSweepInterval;
+    Sweep();
+  }
+}
+
+void SceneExtractor::ExtractCamera(RenderFrame& frame) {
+  frame.camera = render::Camera{};
+  const fw::Camera* cam = fw::Camera::main();
+  if (!cam) {
+    // Nothing looks at the scene: only the UI shows, over a plain background.
+    frame.camera.clear = ClearMode::SolidColor;
+    return;
+  }
+  frame.camera.position = cam->transform()->position();
+  frame.camera.rotation = cam->transform()->rotation();
+  frame.camera.projection = cam->orthographic ? Projection::Orthographic : Projection::Perspective;
+  frame.camera.fovY = cam->fieldOfView;
+  frame.camera.orthoSize = cam->orthographicSize;
+  frame.camera.nearPlane = cam->nearClipPlane;
+  frame.camera.farPlane = cam->farClipPlane;
+  frame.camera.clear = cam->clearFlags == CameraClearFlags::Skybox ? ClearMode::Sky : ClearMode::SolidColor;
+  frame.camera.clearColor = ToVec4(cam->backgroundColor);
+}
+
+void SceneExtractor::ExtractGfx(RenderFrame& frame) {
+  GfxScene::Collect(gfx_);
+
+  // The first enabled light is the sun; a scene without one is lit by the renderer's default
+  // sun, shadows off.
+  frame.light = DirectionalLight{};
+  if (!gfx_.lights.empty()) {
+    const GfxLight& l = gfx_.lights.front();
+    if (glm::dot(l.direction, l.direction) > 1e-12f) frame.light.direction = glm::normalize(l.direction);
+    frame.light.color = {l.color.r, l.color.g, l.color.b};
+    frame.light.intensity = l.intensity;
+    frame.light.shadows = l.shadows;
+    frame.light.shadowStrength = l.shadowStrength;
+  } else {
+    frame.light.shadows = false;
+  }
+
+  for (const GfxMesh& m : gfx_.meshes) {
+    MeshDraw& d = frame.meshes.emplace_back();
+    if (m.shape == MeshShape::Model) {
+      d.model = MeshId(m.renderer->model().shared());
+      if (d.model == 0) {
+        frame.meshes.pop_back();
+        continue;
+      }
+    } else {
+      d.shape = ToBuiltin(m.shape);
+    }
+    d.world = m.world;
+    if (const fw::Material* mat = m.material) {
+      d.material.color = ToVec4(mat->color);
+      d.material.texture = TextureId(mat->mainTexture.shared());
+      d.material.textureOffset = mat->mainTextureOffset;
+      d.material.textureScale = mat->mainTextureScale;
+      d.material.emission = {mat->emissionColor.r, mat->emissionColor.g, mat->emissionColor.b};
+      d.material.unlit = mat->unlit;
+      d.material.transparent = mat->transparent;
+      if (mat->HasProperty("_TintColor")) d.material.tint = ToVec4(mat->GetColor("_TintColor"));
+    }
+    d.material.castShadows = m.castShadows;
+    d.material.receiveShadows = m.receiveShadows;
+  }
+
+  for (const GfxBillboard& b : gfx_.billboards) {
+    Billboard& out = frame.particles.emplace_back();
+    out.position = b.position;
+    out.size = b.size;
+    out.rotation = b.rotation;
+    out.color = ToVec4(b.color);
+    out.texture = b.texture ? TextureId(EffectTexture(b.system->texture, b.system->material)) : 0;
+    out.blend = ToBlend(b.blend);
+  }
+
+  for (const GfxRibbon& r : gfx_.ribbons) {
+    Ribbon& out = frame.trails.emplace_back();
+    out.firstPoint = static_cast<int>(frame.ribbonPoints.size());
+    out.pointCount = r.pointCount;
+    out.texture = r.texture ? TextureId(EffectTexture(r.trail->texture, r.trail->material)) : 0;
+    out.blend = ToBlend(r.blend);
+    for (int i = 0; i < r.pointCount; ++i) {
+      const GfxRibbonPoint& p = gfx_.ribbonPoints[static_cast<std::size_t>(r.firstPoint + i)];
+      frame.ribbonPoints.push_back({p.position, p.width, ToVec4(p.color)});
+    }
+  }
+
+  for (const GfxWorldText& t : gfx_.worldTexts) {
+    render::WorldText& out = frame.worldTexts.emplace_back();
+    out.text = t.text;
+    out.position = t.position;
+    out.size = t.size;
+    out.color = ToVec4(t.color);
+    out.align = ToAlign(t.anchor);
+  }
+}
+
+namespace {
+
+// The sprite's texture as the asset that owns it, so the cache can tell it from a texture that
+// later takes its address.
+std::shared_ptr<const Texture> SpriteTexture(const UiDrawItem& item) {
+  if (!item.texture) return nullptr;
+  if (const auto* sprite = dynamic_cast<const UiSprite*>(item.widget)) {
+    if (const Sprite* picture = sprite->sprite(); picture && picture->texture.get() == item.texture) {
+      return picture->texture.shared();
+    }
+    if (sprite->texture.get() == item.texture) return sprite->texture.shared();
+  }
+  return nullptr;  // a texture the extractor cannot own a handle to is not drawn
+}
+
+}  // namespace
+
+void SceneExtractor::ExtractUi(RenderFrame& frame) {
+  UiSystem* ui = UiSystem::Of();
+  if (!ui) return;
+  ui->CollectDrawables(ui_);
+  for (const UiDrawItem& item : ui_) {
+    const Rect rect{item.rect.x, item.rect.y, item.rect.w, item.rect.h};
+    const Rect clipRect{item.clipRect.x, item.clipRect.y, item.clipRect.w, item.clipRect.h};
+    if (item.kind == UiDrawItem::Kind::Text) {
+      UiText& t = frame.uiTexts.emplace_back();
+      t.text = item.text;
+      t.rect = rect;
+      t.fontSize = item.fontSize;
+      t.color = ToVec4(item.color);
+      t.align = ToAlign(item.align);
+      t.wrap = item.wrap;
+      t.lineSpacing = item.lineSpacing;
+      t.rotation = item.rotation;
+      t.clip = item.clip;
+      t.clipRect = clipRect;
+      t.order = item.order;
+      continue;
+    }
+    UiQuad& q = frame.ui.emplace_back();
+    q.rect = rect;
+    q.texture = TextureId(SpriteTexture(item));
+    q.uv = {item.uv.x, item.uv.y, item.uv.w, item.uv.h};
+    q.color = ToVec4(item.color);
+    q.fill = static_cast<FillMethod>(item.fill);
+    q.fillOrigin = static_cast<FillOrigin>(item.fillOrigin);
+    q.fillAmount = item.fillAmount;
+    q.fillClockwise = item.fillClockwise;
+    q.rotation = item.rotation;
+    q.clip = item.clip;
+    q.clipRect = clipRect;
+    q.order = item.order;
+  }
+}
+
+}  // namespace fw::render
