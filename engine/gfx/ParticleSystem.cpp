@@ -219,20 +219,19 @@ void ParticleSystem::EmitOver(double from, double to) {
 
 void ParticleSystem::EnsureRandom() {
   if (randomReady_) return;
-  random_.seed(randomSeed != 0 ? static_cast<std::uint32_t>(randomSeed) : gNextSeed++);
+  random_.Reseed(randomSeed != 0 ? static_cast<std::uint64_t>(randomSeed) : gNextSeed++);
   randomReady_ = true;
 }
 
 float ParticleSystem::Draw(const MinMax& range) {
   if (range.min == range.max) return range.min;
-  std::uniform_real_distribution<float> d(std::min(range.min, range.max), std::max(range.min, range.max));
-  return d(random_);
+  return random_.Range(std::min(range.min, range.max), std::max(range.min, range.max));
 }
 
 void ParticleSystem::SpawnOne() {
   if (static_cast<int>(particles_.size()) >= maxParticles) return;
   EnsureRandom();
-  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  auto unit = [](RandomStream& r) { return static_cast<float>(r.Unit()); };
   auto randomDirection = [&] {
     const float z = unit(random_) * 2.0f - 1.0f;
     const float a = unit(random_) * 6.2831853f;

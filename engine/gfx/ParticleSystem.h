@@ -12,12 +12,12 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/Texture.h"
@@ -158,7 +158,7 @@ class ParticleSystem : public Component {
   double cycleTime_ = 0;
   double rateAccumulator_ = 0;
   std::vector<Particle> particles_;
-  std::mt19937 random_;
+  RandomStream random_;
   bool randomReady_ = false;
 };
 
