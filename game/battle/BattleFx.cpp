@@ -5,10 +5,14 @@
 #include "engine/anim/TweenRotation.h"
 #include "engine/anim/TweenScale.h"
 #include "engine/anim/TweenTransform.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 
-// Physics, camera, input and gfx calls are filled in as those services land; until then they are
-// no-ops and queries report nothing.
+// Input and gfx calls are filled in as those services land; until then they are no-ops.
 
 namespace fw::game::fx {
 
@@ -28,11 +32,20 @@ bool AnimatorEnabled(const Ref<Animator>& animator) {
 void SetAnimatorEnabled(const Ref<Animator>& animator, bool enabled) {
   if (Animator* a = animator) a->SetEnabled(enabled);
 }
-bool HasBody(const GameObject*) { return false; }
-void AddBody(GameObject*, bool) {}
-void AddExplosionForce(GameObject*, float, const Vec3&, float) {}
+bool HasBody(const GameObject* object) { return object && object->GetComponent<Rigidbody>(); }
+void AddBody(GameObject* object, bool kinematic) {
+  if (!object || object->GetComponent<Rigidbody>()) return;
+  auto* body = object->AddComponent<Rigidbody>();
+  body->isKinematic = kinematic;
+}
+void AddExplosionForce(GameObject* object, float force, const Vec3& position, float radius) {
+  if (auto* body = object ? object->GetComponent<Rigidbody>() : nullptr) body->AddExplosionForce(force, position, radius);
+}
 Transform* TransformOf(const Ref<WorldText>&) { return nullptr; }
-Transform* TransformOf(const Ref<Camera>&) { return nullptr; }
+Transform* TransformOf(const Ref<Camera>& camera) {
+  const Camera* c = camera;
+  return c ? c->transform() : nullptr;
+}
 Transform* TransformOf(const Ref<TweenRotation>& tween) {
   const TweenRotation* t = tween;
   return t ? t->transform() : nullptr;
@@ -52,7 +65,7 @@ bool IsEnabled(const Ref<TweenPosition>& tween) {
   const TweenPosition* t = tween;
   return t && t->enabled();
 }
-GameObject* ObjectOf(Collider&) { return nullptr; }
+GameObject* ObjectOf(Collider& collider) { return collider.gameObject(); }
 GameObject* ObjectOf(const Ref<ParticleSystem>&) { return nullptr; }
 Ref<TweenRotation> RotationTweenOn(GameObject* object) {
   return object ? object->GetComponent<TweenRotation>() : nullptr;
@@ -78,9 +91,25 @@ void GlideTo(const Ref<TweenTransform>& tween, Transform* to) {
   t->PlayForward();
 }
 TouchState PrimaryTouch() { return {}; }
-Vec2 ScreenSize() { return {1080, 1920}; }
-bool RaycastFromCamera(const Ref<Camera>&, const Vec2&, RayHit*, Vec3*, Vec3*) { return false; }
-Vec3 ViewportToWorld(const Ref<Camera>&, const Vec3& viewport) { return viewport; }
+Vec2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+bool RaycastFromCamera(const Ref<Camera>& camera, const Vec2& screen, RayHit* hit, Vec3* rayOrigin, Vec3* rayDirection) {
+  const Camera* c = camera;
+  if (!c) return false;
+  const Ray ray = c->ScreenPointToRay(screen);
+  if (rayOrigin) *rayOrigin = ray.origin;
+  if (rayDirection) *rayDirection = ray.direction;
+  RaycastHit h;
+  if (!Physics::Raycast(ray, &h)) return false;
+  if (hit) {
+    hit->object = h.gameObject();
+    hit->point = h.point;
+  }
+  return h.gameObject() != nullptr;
+}
+Vec3 ViewportToWorld(const Ref<Camera>& camera, const Vec3& viewport) {
+  const Camera* c = camera;
+  return c ? c->ViewportToWorldPoint(viewport) : viewport;
+}
 void PlayParticles(const Ref<ParticleSystem>&) {}
 void SetParticlesLooping(const Ref<ParticleSystem>&, bool) {}
 void ClearTrail(const Ref<TrailRenderer>&) {}

@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/anim/TweenPosition.h"
+#include "engine/camera/Camera.h"
 #include "engine/anim/TweenRotation.h"
 #include "engine/anim/TweenTransform.h"
 #include "game/battle/BattleFx.h"
@@ -331,7 +332,9 @@ void GameController::Describe(TypeBuilder<GameController>& t) {
       .Field("tut1", &GameController::tut1)
       .Field("tut2", &GameController::tut2)
       .Field("tut3", &GameController::tut3);
-  t.Field("cameraContainer", &GameController::cameraContainer)
+  t.Field("myCamera", &GameController::myCamera)
+      .Field("uiCamera", &GameController::uiCamera)
+      .Field("cameraContainer", &GameController::cameraContainer)
       .Field("moveTo", &GameController::moveTo)
       .Field("camBase", &GameController::camBase)
       .Field("camWin", &GameController::camWin)

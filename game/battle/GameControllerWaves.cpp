@@ -266,7 +266,9 @@ std::string GameController::CheckContent() const {
   for (std::size_t s = 0; s < 4; ++s) {
     const std::string at = std::to_string(s);
     if (!sp.whereToSpawn[s]) return spawner + ".whereToSpawn/" + at + ": the side has no spawn node";
-    if (sp.whereToSpawn[s]->nextWaypoints.size() < 3) return spawner + ".whereToSpawn/" + at + ": the spawn node needs its three roads";
+    if (sp.whereToSpawn[s]->nextWaypoints.size() < 3)
+      return spawner + ".whereToSpawn/" + at + ": the spawn node needs its three roads (left, centre, right), it has " +
+             std::to_string(sp.whereToSpawn[s]->nextWaypoints.size());
     for (const auto& road : sp.whereToSpawn[s]->nextWaypoints)
       if (!road) return spawner + ".whereToSpawn/" + at + ": a road of the spawn node is not set";
     // Generated waves use columns 0 to 2 and heights 0 to 4.

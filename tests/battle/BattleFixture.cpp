@@ -216,3 +216,19 @@ std::vector<Enemy*> BattleFixture::Mobs() const {
 }
 
 }  // namespace fw::game::test
+
+namespace fw::game::test {
+
+void BattleFixture::DestroyBattle() {
+  if (root) Destroy(root);
+  Frames(1);
+  root = nullptr;
+  spawnNodes.clear();
+  roads.clear();
+  tops.clear();
+  towerModels.clear();
+  flags.clear();
+  bombSpawners.clear();
+}
+
+}  // namespace fw::game::test

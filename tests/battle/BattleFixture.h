@@ -40,6 +40,10 @@ class BattleFixture : public fw::test::EngineTest {
 
   // Mobs under the bot container that are neither dying nor dead.
   std::vector<Enemy*> Mobs() const;
+  // Removes the built battle (for tests that build several in a row).
+  void DestroyBattle();
+
+ public:
 
   GameObject* root = nullptr;
   GameController* gc = nullptr;
