@@ -8,6 +8,10 @@
 #include "engine/core/Component.h"
 #include "engine/reflect/TypeInfo.h"
 
+namespace fw::sdk {
+class CrashReporterSdk;
+}
+
 namespace fw::game {
 
 class CrashReporter : public Component {
@@ -31,6 +35,8 @@ class CrashReporter : public Component {
 
  private:
   void RaiseTestError();
+  // Taken on the main thread when enabled, so Init never looks the SDK up from the worker thread.
+  sdk::CrashReporterSdk* sdk_ = nullptr;
 };
 
 }  // namespace fw::game

@@ -1,6 +1,6 @@
-// The static vibrator bridge the game calls (Vibration::Vibrate(20)). The device is looked up once,
-// at first use, and kept until the engine is torn down or another device is installed
-// (fw::Haptics::Install). Callers check VibrationController's setting first.
+// The static vibrator bridge the game calls (Vibration::Vibrate(20)): every call goes to the
+// installed device (fw::Haptics::Install), a logged no-op on desktops. Callers check
+// VibrationController's setting first.
 #pragma once
 
 #include <cstdint>
