@@ -6,6 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/reflect/StateDump.h"
@@ -19,7 +21,10 @@ int ScenarioRunner::RunFile(const std::filesystem::path& file, const std::string
     out_ << "scenario: " << r.error << "\n";
     return 2;
   }
-  return Run(doc, file.string(), sceneOverride);
+  // From the command line, a scenario that names no scene starts in the first one.
+  std::string scene = sceneOverride;
+  if (scene.empty() && !(doc.is_object() && doc.contains("scene"))) scene = engine_.scenes().SceneNameAt(0).value_or("");
+  return Run(doc, file.string(), scene);
 }
 
 int ScenarioRunner::Run(const Json& scenario, const std::string& label, const std::string& sceneOverride) {
@@ -30,7 +35,6 @@ int ScenarioRunner::Run(const Json& scenario, const std::string& label, const st
   }
   std::string scene = sceneOverride;
   if (scene.empty() && scenario.contains("scene") && scenario["scene"].is_string()) scene = scenario["scene"];
-  if (scene.empty()) scene = engine_.scenes().SceneNameAt(0).value_or("");
   if (!scene.empty()) {
     LoadResult r = engine_.scenes().LoadSceneNow(scene);
     if (!r.ok) {
@@ -55,6 +59,21 @@ int ScenarioRunner::Bad(std::size_t index, const std::string& why) {
 int ScenarioRunner::Failed(std::size_t index, const std::string& why) {
   out_ << "scenario " << label_ << ": step " << index << " failed: " << why << "\n";
   return 1;
+}
+
+namespace {
+bool ReadPoint(const Json& j, Vec2* out) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+  *out = {j[0].get<float>(), j[1].get<float>()};
+  return true;
+}
+}  // namespace
+
+void ScenarioRunner::PlayScript() {
+  // A touch step lasts as many frames as its scripted events need.
+  do {
+    engine_.Step();
+  } while (!Input::Script().done());
 }
 
 Component* ScenarioRunner::FindComponent(const std::string& type, const std::string& object) const {
@@ -147,6 +166,40 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
     }
     if (!go) return Failed(i, "no object " + path);
     if (go->activeInHierarchy() != want) return Failed(i, path + (want ? " is not active" : " is active"));
+    return 0;
+  }
+  if (step.contains("touch") || step.contains("drag") || step.contains("touchDown") || step.contains("touchUp") ||
+      step.contains("touchMove")) {
+    Vec2 a, b;
+    if (step.contains("touch")) {
+      if (!ReadPoint(step["touch"], &a)) return Bad(i, "touch: expected [x, y] in screen pixels");
+      Input::Script().Tap(a);
+      PlayScript();
+      return 0;
+    }
+    if (step.contains("touchDown")) {
+      if (!ReadPoint(step["touchDown"], &a)) return Bad(i, "touchDown: expected [x, y]");
+      Input::Script().TouchDown(a);
+      PlayScript();
+      return 0;
+    }
+    if (step.contains("touchMove")) {
+      if (!ReadPoint(step["touchMove"], &a)) return Bad(i, "touchMove: expected [x, y]");
+      Input::Script().MoveTo(a);
+      PlayScript();
+      return 0;
+    }
+    if (step.contains("touchUp")) {
+      if (!ReadPoint(step["touchUp"], &a)) return Bad(i, "touchUp: expected [x, y]");
+      Input::Script().TouchUp();
+      PlayScript();
+      return 0;
+    }
+    const Json& d = step["drag"];
+    if (!d.is_object() || !ReadPoint(d.value("from", Json()), &a) || !ReadPoint(d.value("to", Json()), &b))
+      return Bad(i, "drag: expected {\"from\": [x, y], \"to\": [x, y], \"frames\": n}");
+    Input::Script().Drag(a, b, std::max(1, d.value("frames", 10)));
+    PlayScript();
     return 0;
   }
   if (step.contains("dump")) {

@@ -7,6 +7,8 @@
 //     {"setPref": "Name", "string": "x"}, {"deletePref": "Keys"},
 //     {"expectPref": "CurrentLevel", "int": 4}, {"printPref": "shopcurrency"},
 //     {"expectActive": "Canvas/WinPanel", "value": true},
+//     {"touch": [540, 960]}, {"touchDown": [x, y]}, {"touchMove": [x, y]}, {"touchUp": [x, y]},
+//     {"drag": {"from": [100, 900], "to": [900, 900], "frames": 12}},
 //     {"dump": "state.json"}, {"echo": "text"}, {"loadScene": "Battle"}]}
 // "call" finds the first live component of that type (or the one on "object", by name or path).
 // A failed expectation prints why and ends the run with status 1; a malformed step ends it with 2.
@@ -28,11 +30,14 @@ namespace fw::app {
 class ScenarioRunner {
  public:
   ScenarioRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+  // A file that names no scene starts in the first scene of the list.
   int RunFile(const std::filesystem::path& file, const std::string& sceneOverride = {});
+  // Loads the named scene (the override, else the scenario's "scene"), or keeps the current one.
   int Run(const Json& scenario, const std::string& label, const std::string& sceneOverride = {});
 
  private:
   int Step(const Json& step, std::size_t index);
+  void PlayScript();
   Component* FindComponent(const std::string& type, const std::string& object) const;
   int Bad(std::size_t index, const std::string& why);
   int Failed(std::size_t index, const std::string& why);

@@ -1,0 +1,81 @@
+// The scenario runner: steps drive the engine, expectations fail with status 1, malformed steps
+// with status 2, and touch steps reach the game through the input system.
+#include <sstream>
+
+#include "app/ScenarioRunner.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class Tally : public fw::Component {
+ public:
+  FW_COMPONENT(Tally)
+  int total = 0;
+  int touchedFrames = 0;
+  float lastX = 0;
+  void Add(int v) {
+    total += v;
+    fw::Prefs::SetInt("tally", total);
+  }
+  void OnUpdate() override {
+    if (fw::Input::touchCount() > 0) {
+      ++touchedFrames;
+      lastX = fw::Input::GetTouch(0).position.x;
+    }
+  }
+  static void Describe(fw::TypeBuilder<Tally>& t) { t.Field("total", &Tally::total).Method("Add", &Tally::Add); }
+};
+FW_REGISTER_COMPONENT(Tally)
+
+class ScenarioRunnerTest : public fw::test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    fw::Platform::Install(engine(), {});
+    LoadScene(R"({"objects": [{"name": "Counter", "components": [{"type": "Tally"}]}]})");
+  }
+  int Run(const std::string& steps) {
+    fw::app::ScenarioRunner runner(engine(), out_);
+    return runner.Run(fw::Json::parse(R"({"steps": )" + steps + "}"), "test.json", "");
+  }
+  Tally* tally() { return engine().scenes().active().Find("Counter")->GetComponent<Tally>(); }
+  std::ostringstream out_;
+};
+
+TEST_F(ScenarioRunnerTest, CallsMethodsByNameAndChecksPreferences) {
+  EXPECT_EQ(Run(R"([{"call": "Tally.Add", "arg": 3}, {"frames": 1}, {"call": "Tally.Add", "object": "Counter", "arg": 4},
+                   {"expectPref": "tally", "int": 7}, {"printPref": "tally"}])"),
+            0)
+      << out_.str();
+  EXPECT_NE(out_.str().find("tally = int 7"), std::string::npos);
+}
+
+TEST_F(ScenarioRunnerTest, AFailedExpectationEndsWithStatusOneAndSaysWhy) {
+  EXPECT_EQ(Run(R"([{"call": "Tally.Add", "arg": 1}, {"expectPref": "tally", "int": 2}, {"echo": "not reached"}])"), 1);
+  EXPECT_NE(out_.str().find("step 1 failed: tally is 1, expected 2"), std::string::npos) << out_.str();
+  EXPECT_EQ(out_.str().find("not reached"), std::string::npos);
+}
+
+TEST_F(ScenarioRunnerTest, MalformedStepsEndWithStatusTwo) {
+  const char* cases[] = {R"([{"jump": 1}])", R"([{"frames": "ten"}])", R"([{"call": "NoDot"}])",
+                         R"([{"drag": {"from": [1, 2]}}])", R"([{"setPref": "k"}])"};
+  for (const char* c : cases) {
+    out_.str("");
+    EXPECT_EQ(Run(c), 2) << c << " gave: " << out_.str();
+  }
+  EXPECT_EQ(Run(R"([{"call": "Ghost.Add"}])"), 1) << "a missing component is a failed step";
+}
+
+TEST_F(ScenarioRunnerTest, DragStepsMoveAFingerAcrossTheScreenFrameByFrame) {
+  ASSERT_EQ(Run(R"([{"drag": {"from": [100, 900], "to": [900, 900], "frames": 8}}])"), 0) << out_.str();
+  EXPECT_GE(tally()->touchedFrames, 9);
+  EXPECT_FLOAT_EQ(tally()->lastX, 900.0f);
+  int before = tally()->touchedFrames;
+  ASSERT_EQ(Run(R"([{"frames": 3}])"), 0);
+  EXPECT_EQ(tally()->touchedFrames, before) << "the finger is up after the drag";
+}
+
+}  // namespace
