@@ -8,11 +8,16 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/gfx/ParticleSystem.h"
+#include "engine/gfx/TrailRenderer.h"
+#include "engine/gfx/WorldText.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/UiRoot.h"
+#include "engine/ui/UiSystem.h"
 
-// Input and gfx calls are filled in as those services land; until then they are no-ops.
+// Input calls are filled in when that service lands; until then no touch is reported.
 
 namespace fw::game::fx {
 
@@ -41,7 +46,10 @@ void AddBody(GameObject* object, bool kinematic) {
 void AddExplosionForce(GameObject* object, float force, const Vec3& position, float radius) {
   if (auto* body = object ? object->GetComponent<Rigidbody>() : nullptr) body->AddExplosionForce(force, position, radius);
 }
-Transform* TransformOf(const Ref<WorldText>&) { return nullptr; }
+Transform* TransformOf(const Ref<WorldText>& text) {
+  const WorldText* t = text;
+  return t ? t->transform() : nullptr;
+}
 Transform* TransformOf(const Ref<Camera>& camera) {
   const Camera* c = camera;
   return c ? c->transform() : nullptr;
@@ -50,8 +58,13 @@ Transform* TransformOf(const Ref<TweenRotation>& tween) {
   const TweenRotation* t = tween;
   return t ? t->transform() : nullptr;
 }
-void SetText(const Ref<WorldText>&, const std::string&) {}
-std::string GetText(const Ref<WorldText>&) { return {}; }
+void SetText(const Ref<WorldText>& text, const std::string& value) {
+  if (WorldText* t = text) t->SetText(value);
+}
+std::string GetText(const Ref<WorldText>& text) {
+  const WorldText* t = text;
+  return t ? t->text : std::string();
+}
 void PlayFromStart(const Ref<TweenScale>& tween) {
   if (TweenScale* t = tween) {
     t->ResetToBeginning();
@@ -66,7 +79,10 @@ bool IsEnabled(const Ref<TweenPosition>& tween) {
   return t && t->enabled();
 }
 GameObject* ObjectOf(Collider& collider) { return collider.gameObject(); }
-GameObject* ObjectOf(const Ref<ParticleSystem>&) { return nullptr; }
+GameObject* ObjectOf(const Ref<ParticleSystem>& particles) {
+  const ParticleSystem* p = particles;
+  return p ? p->gameObject() : nullptr;
+}
 Ref<TweenRotation> RotationTweenOn(GameObject* object) {
   return object ? object->GetComponent<TweenRotation>() : nullptr;
 }
@@ -106,12 +122,19 @@ bool RaycastFromCamera(const Ref<Camera>& camera, const Vec2& screen, RayHit* hi
   }
   return h.gameObject() != nullptr;
 }
-Vec3 ViewportToWorld(const Ref<Camera>& camera, const Vec3& viewport) {
-  const Camera* c = camera;
-  return c ? c->ViewportToWorldPoint(viewport) : viewport;
+Vec3 ViewportToWorld(const Ref<Camera>& camera, const Vec3& viewport, const Transform* uiObject) {
+  if (const Camera* c = camera) return c->ViewportToWorldPoint(viewport);
+  if (const UiRoot* root = UiRoot::Of(uiObject)) return root->UiToWorld(UiSystem::Get().ViewportToUi(Vec2(viewport)));
+  return viewport;
 }
-void PlayParticles(const Ref<ParticleSystem>&) {}
-void SetParticlesLooping(const Ref<ParticleSystem>&, bool) {}
-void ClearTrail(const Ref<TrailRenderer>&) {}
+void PlayParticles(const Ref<ParticleSystem>& particles) {
+  if (ParticleSystem* p = particles) p->Play();
+}
+void SetParticlesLooping(const Ref<ParticleSystem>& particles, bool loop) {
+  if (ParticleSystem* p = particles) p->loop = loop;
+}
+void ClearTrail(const Ref<TrailRenderer>& trail) {
+  if (TrailRenderer* t = trail) t->Clear();
+}
 
 }  // namespace fw::game::fx

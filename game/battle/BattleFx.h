@@ -83,8 +83,9 @@ struct RayHit {
 // A ray from the camera through a screen point, cast at unlimited length on the default layers
 // (layer 2 is never hit). False when nothing is hit or there is no camera.
 bool RaycastFromCamera(const Ref<Camera>& camera, const Vec2& screen, RayHit* hit, Vec3* rayOrigin, Vec3* rayDirection);
-// Viewport point (x, y in 0..1, z distance) to a world point through a camera.
-Vec3 ViewportToWorld(const Ref<Camera>& camera, const Vec3& viewport);
+// Viewport point (x, y in 0..1, z distance) to a world point: through the camera when there is one,
+// else onto the UI space of the UI root above `uiObject` (the UI kit draws without a camera).
+Vec3 ViewportToWorld(const Ref<Camera>& camera, const Vec3& viewport, const Transform* uiObject);
 
 void PlayParticles(const Ref<ParticleSystem>& particles);
 void SetParticlesLooping(const Ref<ParticleSystem>& particles, bool loop);

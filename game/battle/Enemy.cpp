@@ -6,6 +6,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/TweenScale.h"
 #include "engine/core/Engine.h"
+#include "engine/gfx/WorldText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -65,6 +66,7 @@ void Enemy::Describe(TypeBuilder<Enemy>& t) {
       .Field("animator", &Enemy::animator)
       .Field("armors", &Enemy::armors)
       .Field("curArmor", &Enemy::curArmor)
+      .Field("hpTxt", &Enemy::hpTxt)
       .Field("tweenScale", &Enemy::tweenScale)
       .Field("gameController", &Enemy::gameController);
   t.Method("SetArmor", &Enemy::SetArmor)

@@ -11,15 +11,12 @@
 
 #include <vector>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/TweenScale.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/gfx/WorldText.h"
 #include "engine/reflect/TypeInfo.h"
-
-namespace fw {
-class Animator;
-class WorldText;
-class TweenScale;
-}  // namespace fw
 
 namespace fw::game {
 

@@ -14,6 +14,10 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/anim/TweenPosition.h"
 #include "engine/camera/Camera.h"
+#include "engine/gfx/ParticleSystem.h"
+#include "engine/gfx/TrailRenderer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiSprite.h"
 #include "engine/anim/TweenRotation.h"
 #include "engine/anim/TweenTransform.h"
 #include "game/battle/BattleFx.h"
@@ -328,6 +332,7 @@ void GameController::Describe(TypeBuilder<GameController>& t) {
       .Field("flagPanel", &GameController::flagPanel)
       .Field("btnSecondChance", &GameController::btnSecondChance)
       .Field("btn100Crystalls", &GameController::btn100Crystalls)
+      .Field("particleWin", &GameController::particleWin)
       .Field("hitEffect", &GameController::hitEffect)
       .Field("tut1", &GameController::tut1)
       .Field("tut2", &GameController::tut2)
@@ -348,14 +353,24 @@ void GameController::Describe(TypeBuilder<GameController>& t) {
       .Field("rayDirection", &GameController::rayDirection)
       .Field("hitPoint", &GameController::hitPoint)
       .Field("currentEnemy", &GameController::currentEnemy)
-      .Field("cursor2", &GameController::cursor2);
+      .Field("cursor2", &GameController::cursor2)
+      .Field("cursorParticle", &GameController::cursorParticle)
+      .Field("mainTrail", &GameController::mainTrail);
   t.Field("sideConfigs", &GameController::sideConfigs)
       .Field("firstLevels", &GameController::firstLevels)
       .Field("configs", &GameController::configs)
       .Field("bossConfigs", &GameController::bossConfigs)
       .Field("isTest", &GameController::isTest)
       .Field("configForTest", &GameController::configForTest);
-  t.Field("chestArrow", &GameController::chestArrow)
+  t.Field("killLevel", &GameController::killLevel)
+      .Field("lvlTextCurrent", &GameController::lvlTextCurrent)
+      .Field("lvlTextNext", &GameController::lvlTextNext)
+      .Field("flagLevel", &GameController::flagLevel)
+      .Field("flagPercent", &GameController::flagPercent)
+      .Field("nextFlagSprite", &GameController::nextFlagSprite)
+      .Field("crystallsCollected", &GameController::crystallsCollected)
+      .Field("bonusCrystallsCollected", &GameController::bonusCrystallsCollected)
+      .Field("chestArrow", &GameController::chestArrow)
       .Field("panelTitleBonus", &GameController::panelTitleBonus)
       .Field("panelTitleProgress", &GameController::panelTitleProgress);
 

@@ -19,24 +19,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/TweenPosition.h"
+#include "engine/anim/TweenRotation.h"
+#include "engine/anim/TweenTransform.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Resources.h"
+#include "engine/gfx/ParticleSystem.h"
+#include "engine/gfx/TrailRenderer.h"
 #include "engine/reflect/TypeInfo.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiSprite.h"
 #include "game/battle/Config.h"
-
-namespace fw {
-class Camera;
-class Label;
-class UiSprite;
-class ParticleSystem;
-class TrailRenderer;
-class TweenRotation;
-class TweenPosition;
-class TweenTransform;
-}  // namespace fw
 
 namespace fw::game {
 
@@ -100,7 +97,7 @@ class GameController : public Component {
   Ref<GameObject> chestsManager;   // read by chests
   Ref<GameObject> rouletteBtn;     // carries an IRouletteButton
   Ref<GameObject> bonusPanel;      // carries an IBonusPanelOpener
-  Ref<GameObject> vibrationController;  // carries the vibration setting
+  Ref<GameObject> vibrationController;  // carries the VibrationController setting
   Ref<GameObject> osu;
   Ref<GameObject> osuEditor;
   Ref<Transform> botContainer;

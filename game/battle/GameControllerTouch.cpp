@@ -85,7 +85,7 @@ void GameController::TouchStep() {
 Vec3 GameController::GetScreenToGuiSpace(Vec3 pos, Transform* localSpace, const Ref<Camera>& cameraUI) {
   const Vec2 screen = fx::ScreenSize();
   const Vec3 viewport(math::Clamp01(pos.x / std::max(screen.x, 1.0f)), math::Clamp01(pos.y / std::max(screen.y, 1.0f)), pos.z);
-  const Vec3 world = fx::ViewportToWorld(cameraUI, viewport);
+  const Vec3 world = fx::ViewportToWorld(cameraUI, viewport, localSpace);
   return localSpace ? localSpace->InverseTransformPoint(world) : world;
 }
 

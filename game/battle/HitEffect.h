@@ -3,11 +3,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/gfx/WorldText.h"
 #include "engine/reflect/TypeInfo.h"
-
-namespace fw {
-class WorldText;
-}
 
 namespace fw::game {
 

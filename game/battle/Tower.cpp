@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/UiSprite.h"
 #include "engine/reflect/Instantiate.h"
 #include "game/battle/BattleFx.h"
 #include "game/battle/BattleHooks.h"
@@ -17,6 +18,7 @@ namespace fw::game {
 void Tower::Describe(TypeBuilder<Tower>& t) {
   t.Field("maxHP", &Tower::maxHP)
       .Field("HP", &Tower::HP)
+      .Field("hpFill", &Tower::hpFill)
       .Field("hpPercent", &Tower::hpPercent)
       .Field("towerModels", &Tower::towerModels)
       .Field("currentModel", &Tower::currentModel)

@@ -13,10 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/TypeInfo.h"
-
-namespace fw {
-class UiSprite;
-}
+#include "engine/ui/UiSprite.h"
 
 namespace fw::game {
 

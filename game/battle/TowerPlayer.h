@@ -4,12 +4,9 @@
 
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/reflect/TypeInfo.h"
-
-namespace fw {
-class Animator;
-}
 
 namespace fw::game {
 

@@ -4,6 +4,8 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiSprite.h"
 #include "game/battle/AnimationEvents.h"
 #include "game/battle/HitEffect.h"
 
@@ -128,6 +130,15 @@ void BattleFixture::Build() {
     p->SetActive(false);
   }
   auto find = [this](const char* n) { return root->transform()->Find(n)->gameObject(); };
+  auto widget = [this](const char* n) { return CreateGameObject(n, root); };
+  gc->killLevel = widget("KillLevel")->AddComponent<UiSprite>();
+  gc->flagLevel = widget("FlagLevel")->AddComponent<UiSprite>();
+  gc->lvlTextCurrent = widget("LevelNow")->AddComponent<Label>();
+  gc->lvlTextNext = widget("LevelNext")->AddComponent<Label>();
+  gc->flagPercent = widget("FlagPercent")->AddComponent<Label>();
+  gc->crystallsCollected = widget("Reward")->AddComponent<Label>();
+  gc->bonusCrystallsCollected = widget("BonusReward")->AddComponent<Label>();
+  tower->hpFill = widget("TowerHp")->AddComponent<UiSprite>();
   gc->gamePanel = find("GamePanel");
   gc->winPanel = find("WinPanel");
   gc->winPanelBonus = find("WinPanelBonus");

@@ -328,3 +328,52 @@ TEST_F(Flow, ContentErrorsNameTheEntryAndStopTheLevel) {
 
 FW_REGISTER_COMPONENT(fw::game::test::FakeBonusLevel)
 FW_REGISTER_COMPONENT(fw::game::test::FakeRatePrompt)
+
+namespace fw::game::test {
+namespace {
+
+// What the widgets show: the level labels, the progress bar by side, the tower's bar, the reward
+// and the flag bar's percentage.
+TEST_F(Flow, TheWidgetsFollowTheBattle) {
+  Prefs::SetInt("CurrentLevel", 20);
+  Prefs::SetFloat("FlagLevel", 12.6f);
+  BuildAndStart();
+  EXPECT_EQ(gc->lvlTextCurrent->text, "20");
+  EXPECT_EQ(gc->lvlTextNext->text, "21");
+  EXPECT_EQ(gc->flagPercent->text, "13%");
+  EXPECT_NEAR(gc->flagLevel->fillAmount(), 0.126f, 1e-5);
+
+  gc->StartNewGame();
+  EXPECT_FLOAT_EQ(gc->killLevel->fillAmount(), 0);
+  EXPECT_FLOAT_EQ(tower->hpFill->fillAmount(), 1);
+  // Side 2 of a level whose sides hold 4 mobs each: each kill fills a sixteenth, up to the quarter.
+  gc->currentSide = 2;
+  for (auto& side : gc->sideConfigs) side.mobsToKill = 4;
+  const float expected[] = {0.5625f, 0.625f, 0.6875f, 0.75f, 0.75f, 0.75f};
+  for (float e : expected) {
+    gc->AfterMobKilled();
+    EXPECT_FLOAT_EQ(gc->killLevel->fillAmount(), e);
+  }
+  gc->RecountMobsCfgTmp();
+  EXPECT_FLOAT_EQ(gc->killLevel->fillAmount(), 0.5f);
+
+  tower->LoseHP(3);
+  EXPECT_FLOAT_EQ(tower->hpFill->fillAmount(), 0.7f);
+  gc->GameOver(true);
+  EXPECT_EQ(gc->reward, 105) << "35 for 7 of 10 hit points, 70 for the new level 21";
+  EXPECT_EQ(gc->crystallsCollected->text, "105");
+  EXPECT_EQ(gc->lvlTextCurrent->text, "21");
+  EXPECT_FLOAT_EQ(gc->killLevel->fillAmount(), 0);
+}
+
+TEST_F(Flow, TheFlagBarShowsZeroPercentAfterWrapping) {
+  Prefs::SetFloat("FlagLevel", 96);
+  BuildAndStart();
+  EXPECT_EQ(gc->flagPercent->text, "96%");
+  gc->AddFlagLevel(5);
+  EXPECT_EQ(gc->flagPercent->text, "0%");
+  EXPECT_FLOAT_EQ(gc->flagLevel->fillAmount(), 0);
+}
+
+}  // namespace
+}  // namespace fw::game::test
