@@ -1,5 +1,6 @@
 #include "engine/reflect/SceneLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -79,6 +80,9 @@ void LoadComponentFields(Component* c, const Json& fields, SceneLoadContext& ctx
 
 void LoadComponents(GameObject* go, const Json& list, SceneLoadContext& ctx, bool patchExisting) {
   if (!list.is_array()) ctx.Fail(std::string("expected \"components\" as an array, got ") + detail::JsonTypeName(list));
+  // Existing components (the Transform, a template copy's) may be patched once per entry list: a
+  // second load of the same field would move the references still waiting to be resolved.
+  std::vector<const Component*> patched;
   for (std::size_t i = 0; i < list.size(); ++i) {
     PathScope scope(ctx, std::to_string(i));
     const Json& spec = list[i];
@@ -92,7 +96,11 @@ void LoadComponents(GameObject* go, const Json& list, SceneLoadContext& ctx, boo
     if (!type) ctx.Fail("unknown component type \"" + typeName + "\"");
     Component* c = nullptr;
     if (patchExisting || type == &ComponentType::Of<Transform>()) c = go->GetComponent(typeName);
-    if (!c) {
+    if (c) {
+      if (std::find(patched.begin(), patched.end(), c) != patched.end())
+        ctx.Fail("component " + c->type().name + " is already patched by an earlier entry; list its fields once");
+      patched.push_back(c);
+    } else {
       if (!type->create) ctx.Fail("component type \"" + typeName + "\" cannot be created");
       c = CoreAccess::Attach(go, *type);
     }

@@ -58,6 +58,14 @@ class BigGate : public Gate {
 };
 FW_REGISTER_COMPONENT(BigGate)
 
+class Pack : public fw::Component {
+ public:
+  FW_COMPONENT(Pack)
+  std::vector<fw::Ref<fw::GameObject>> items;
+  static void Describe(fw::TypeBuilder<Pack>& t) { t.Field("items", &Pack::items); }
+};
+FW_REGISTER_COMPONENT(Pack)
+
 using ReflectTest = fw::test::EngineTest;
 
 constexpr const char* kScene = R"({"objects": [
@@ -162,6 +170,26 @@ TEST_F(ReflectTest, TemplatesLoadFromFilesAndSceneEntriesPatchTheirCopy) {
   EXPECT_EQ(g1->target->transform()->parent(), g1->transform()) << "the template's inner reference points into the copy";
   std::string err = LoadSceneError(R"({"objects": [{"template": "t/missing"}]})");
   EXPECT_NE(err.find("t/missing"), std::string::npos) << err;
+}
+
+// An existing component (a template copy's, the Transform) patched by two entries would load its
+// fields twice while the first entry's references still wait to be resolved into the old list.
+TEST_F(ReflectTest, AnExistingComponentIsPatchedByOneEntryOnly) {
+  engine().scenes().CreateTemplate("t/pack")->AddComponent<Pack>();
+  LoadScene(R"({"objects": [{"name": "A", "id": "a"}, {"name": "B", "id": "b"},
+    {"template": "t/pack", "name": "P", "components": [{"type": "Pack", "fields": {"items": [{"ref": "a"}, {"ref": "b"}]}}]},
+    {"name": "Two", "components": [{"type": "Pack"}, {"type": "Pack"}]}]})");
+  const Pack* pack = engine().scenes().active().Find("P")->GetComponent<Pack>();
+  ASSERT_EQ(pack->items.size(), 2u);
+  EXPECT_EQ(pack->items[1]->name, "B");
+  EXPECT_EQ(engine().scenes().active().Find("Two")->components().size(), 3u) << "new components may repeat";
+
+  std::string err = LoadSceneError(R"({"objects": [{"name": "A", "id": "a"}, {"template": "t/pack", "components": [
+    {"type": "Pack", "fields": {"items": [{"ref": "a"}]}},
+    {"type": "Pack", "fields": {"items": [{"ref": "a"}, {"ref": "a"}, {"ref": "a"}, {"ref": "a"}, {"ref": "a"}]}}]}]})");
+  EXPECT_NE(err.find("/objects/1/components/1: component Pack is already patched"), std::string::npos) << err;
+  err = LoadSceneError(R"({"objects": [{"components": [{"type": "Transform"}, {"type": "Transform"}]}]})");
+  EXPECT_NE(err.find("/objects/0/components/1: component Transform is already patched"), std::string::npos) << err;
 }
 
 }  // namespace
