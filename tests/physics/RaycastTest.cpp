@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -225,6 +226,44 @@ TEST_F(RaycastTest, RaysThatCannotHitReturnNoHitAndLeaveTheWorldWorking) {
   // A ray from far away still hits precisely.
   ASSERT_TRUE(Physics::Raycast(Vec3(0, 0, -5000), Vec3(0, 0, 1), &hit));
   EXPECT_NEAR(hit.distance, 4999.5f, 0.01f);
+}
+
+TEST_F(RaycastTest, TheWorldsFirstHitIsTheNearestOfEveryCollidersOwnTest) {
+  // A crowd of turned, scaled shapes of every kind on assorted layers, some moved after entering.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> pos(-8, 8), size(0.2f, 2), angle(0, 360);
+  std::vector<Collider*> all;
+  for (int i = 0; i < 120; ++i) {
+    Collider* c = Make(static_cast<ColliderShape::Kind>(1 + i % 4), i % 3);
+    c->transform()->localPosition = {pos(rng), pos(rng), pos(rng)};
+    c->transform()->SetEulerAngles({angle(rng), angle(rng), angle(rng)});
+    c->transform()->localScale = {size(rng), size(rng), size(rng)};
+    c->gameObject()->layer = i % 7 == 0 ? Physics::kIgnoreRaycastLayer : i % 5;
+    all.push_back(c);
+  }
+  Physics::SyncTransforms();
+  int hits = 0;
+  for (int r = 0; r < 200; ++r) {
+    const Vec3 origin(pos(rng) * 3, pos(rng) * 3, pos(rng) * 3);
+    const Ray ray(origin, Vec3(pos(rng), pos(rng), pos(rng)) - origin);
+    float nearest = Physics::kInfinity;
+    Collider* expected = nullptr;
+    for (Collider* c : all) {
+      RaycastHit h;
+      if (c->gameObject()->layer != Physics::kIgnoreRaycastLayer && c->Raycast(ray, &h, 100) && h.distance < nearest) {
+        nearest = h.distance;
+        expected = c;
+      }
+    }
+    RaycastHit hit;
+    const bool any = Physics::Raycast(ray, &hit, 100);
+    ASSERT_EQ(any, expected != nullptr) << "ray " << r;
+    if (!any) continue;
+    ++hits;
+    EXPECT_NEAR(hit.distance, nearest, 1e-3f) << "ray " << r;
+    EXPECT_EQ(hit.collider.Get(), expected) << "ray " << r;
+  }
+  EXPECT_GT(hits, 100) << "the crowd is dense enough to test something";
 }
 
 TEST_F(RaycastTest, NoCollidersMeansNoHitAndNoWorld) {
