@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -14,11 +15,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/BackButton.h"
 #include "engine/render/EngineAudioOutput.h"
+#include "engine/render/InputFeed.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Rumble.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "game/shell/Haptics.h"
 
 namespace fw::app {
 namespace {
@@ -29,8 +34,34 @@ constexpr int kDefaultScreenshotFrames = 180;
 // A frame longer than this (a stall, a window drag) counts as this long, so the game does not
 // jump ahead in one step.
 constexpr double kMaxFrameSeconds = 0.1;
+// What Escape / back presses when no ad is showing (see BackButton.h): a dialog's or window's
+// close button first (leaves the current panel), else the in-play button that leaves the level.
+constexpr std::string_view kBackMethods[] = {"Close*", "FastGameOver"};
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The game's vibration calls on SDL rumble (fw::Haptics lives in game/, SDL in engine/render).
+class RumbleHaptics : public Haptics {
+ public:
+  explicit RumbleHaptics(render::Rumble& rumble) : rumble_(rumble) {}
+  void Vibrate() override { rumble_.Play(kDefaultPulseMs); }
+  void Vibrate(std::int64_t milliseconds) override { rumble_.Play(milliseconds); }
+  void Vibrate(const std::vector<std::int64_t>& pattern, int repeat) override { rumble_.PlayPattern(pattern, repeat); }
+  void Cancel() override { rumble_.Stop(); }
+
+ private:
+  static constexpr std::int64_t kDefaultPulseMs = 400;  // a phone's default vibration
+  render::Rumble& rumble_;
+};
+
+// Installs the rumble device for the run and puts the logged no-op back at the end.
+class HapticsInstall {
+ public:
+  explicit HapticsInstall(Haptics* device) { Haptics::Install(device); }
+  ~HapticsInstall() { Haptics::Install(nullptr); }
+  HapticsInstall(const HapticsInstall&) = delete;
+  HapticsInstall& operator=(const HapticsInstall&) = delete;
+};
 
 }  // namespace
 
@@ -55,6 +86,11 @@ int RunWindowed(const Options& o) {
     std::cerr << "fourwalls: " << error << "\n";
     return 1;
   }
+  render::Rumble rumble;
+  RumbleHaptics rumbleHaptics(rumble);
+  // Only a device that can rumble replaces the logged no-op.
+  HapticsInstall haptics(!screenshot && rumble.Open() ? &rumbleHaptics : nullptr);
+
   EngineConfig cfg;
   cfg.headless = false;
   cfg.seed = o.seed;
@@ -128,17 +164,29 @@ int RunWindowed(const Options& o) {
           }
           break;
         case render::InputEventType::Back:
-          view.Back();
+          if (view.Back()) break;  // it closed the ad on screen
+          render::FeedInput(e, window->PixelScale(), window->DrawableSize().y);
+          render::PressBackButton(kBackMethods);
           break;
         case render::InputEventType::TouchBegan:
         case render::InputEventType::TouchMoved:
         case render::InputEventType::TouchEnded:
         case render::InputEventType::TouchCanceled:
-          view.TakeTouch(e.type, e.position);
+          // While an ad covers the screen its placeholder takes every touch; a touch the game saw
+          // begin before the ad came up is cancelled for it (a cancel of an unknown touch is ignored).
+          if (!view.TakeTouch(e.type, e.position)) {
+            render::FeedInput(e, window->PixelScale(), window->DrawableSize().y);
+          } else if (e.type == render::InputEventType::TouchEnded) {
+            render::InputEvent cancel = e;
+            cancel.type = render::InputEventType::TouchCanceled;
+            render::FeedInput(cancel, window->PixelScale(), window->DrawableSize().y);
+          }
           break;
         case render::InputEventType::AxesChanged:
-        case render::InputEventType::WindowResized:
+          render::FeedInput(e, window->PixelScale(), window->DrawableSize().y);
           break;
+        case render::InputEventType::WindowResized:
+          break;  // the Screen follows the window in SyncScreen
       }
     }
     if (!running) break;
@@ -155,6 +203,7 @@ int RunWindowed(const Options& o) {
     const double delta = screenshot ? cfg.frameStep : std::min(realDelta, kMaxFrameSeconds);
     view.SyncScreen();
     engine.Step(delta);
+    rumble.Update(delta);
     const Clock::time_point stepped = Clock::now();
     ++frames;
     if (!engine.scenes().lastError().empty()) {
