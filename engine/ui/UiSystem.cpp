@@ -7,6 +7,7 @@
 #include "engine/camera/Screen.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/UiRoot.h"
@@ -67,8 +68,15 @@ Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * 
 
 }  // namespace
 
-UiSystem::UiSystem() = default;
-UiSystem::~UiSystem() = default;
+UiSystem::UiSystem() {
+  // The input system asks when a touch begins; the answer stays with that touch.
+  Input::SetPointerOverUiQuery([](Vec2 screen) {
+    UiSystem* ui = UiSystem::Of();
+    return ui && ui->IsOverUi(screen);
+  });
+}
+
+UiSystem::~UiSystem() { Input::SetPointerOverUiQuery(nullptr); }
 
 UiSystem& UiSystem::Get() { return Engine::Get().GetOrAddSystem<UiSystem>(); }
 
@@ -249,6 +257,7 @@ void UiSystem::PointerDown(int id, Vec2 screen) {
   p.last = ui;
   p.overUi = hit != nullptr;
   pointers_[id] = p;
+  if (hit) Input::ClaimPointer(id);
   SendPress(hit, true, ui);
 }
 
@@ -298,7 +307,20 @@ void UiSystem::PointerCancel(int id) {
   SendPress(p.pressed.Get(), false, p.last);
 }
 
-void UiSystem::PumpInput() {}
+void UiSystem::PumpInput() {
+  // A copy: handlers may run game code that reads input, but nothing they do changes this frame's
+  // touches; the copy just keeps the walk independent of the input system's storage.
+  const std::vector<Touch> touches = Input::touches();
+  for (const Touch& t : touches) {
+    switch (t.phase) {
+      case TouchPhase::Began: PointerDown(t.fingerId, t.position); break;
+      case TouchPhase::Moved: PointerMove(t.fingerId, t.position); break;
+      case TouchPhase::Stationary: break;
+      case TouchPhase::Ended: PointerUp(t.fingerId, t.position); break;
+      case TouchPhase::Canceled: PointerCancel(t.fingerId); break;
+    }
+  }
+}
 
 void UiSystem::OnFrameBegin() {
   ApplyAnchors();

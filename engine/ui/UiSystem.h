@@ -6,7 +6,7 @@
 // enabled touch handler that accepts touches (Button, Slider, DragScrollView, CenterOnClick...) or a
 // widget with blocksTouches. Its handlers get OnUiPress(true); moves give OnUiDrag; when the touch
 // ends over the same object, having travelled less than clickThreshold, they get OnUiClick. A touch
-// that began over UI is reported to the input system as over UI (Input::IsPointerOverUi), so the 3D
+// that began over UI is reported to the input system as over UI (Input::IsPointerOverUI), so the 3D
 // scene leaves it alone. Touches outside a clipping panel's region miss its widgets. Widgets are hit
 // as their rect in their own space, so rotated and scaled widgets hit where they are drawn.
 // Tests (and platforms without the input system) feed touches with PointerDown/Move/Up.

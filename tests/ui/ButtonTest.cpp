@@ -3,6 +3,8 @@
 // UI is reported as such so the 3D scene leaves it alone.
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSprite.h"
 #include "tests/ui/UiFixture.h"
@@ -256,6 +258,45 @@ TEST_F(ButtonTest, AButtonWhoseCallbackDestroysItStopsCleanly) {
   EXPECT_EQ(GameObject::Find("Once"), nullptr);
   Tap({0, 0});  // nothing left to tap
   EXPECT_FALSE(ui().IsOverUi(ToScreen({0, 0})));
+}
+
+}  // namespace
+}  // namespace fw
+
+namespace fw {
+namespace {
+
+// Stands in for the game's touch step: counts the frames in which the primary touch is down and
+// not over the UI, which is when the game would cast its ray into the 3D scene.
+class SceneToucher : public Component {
+ public:
+  FW_COMPONENT(SceneToucher)
+  int sceneFrames = 0;
+  void OnUpdate() override {
+    if (Input::GetMouseButton(0) && !Input::IsPointerOverUI()) ++sceneFrames;
+  }
+};
+FW_REGISTER_COMPONENT(SceneToucher)
+
+class ButtonInputTest : public ButtonTest {};
+
+TEST_F(ButtonInputTest, ScriptedTouchesTapButtonsAndStayOutOfTheScene) {
+  LoadTwoButtons(0, 1);
+  CreateGameObject("Game")->AddComponent<SceneToucher>();
+  // A tap on the right button, then a drag over empty screen.
+  Input::Script().Tap(ToScreen({120, 0})).Wait(2).Drag(ToScreen({0, 500}), ToScreen({0, 700}), 5);
+  Frames(3);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"String:right"});
+  EXPECT_EQ(GameObject::Find("Game")->GetComponent<SceneToucher>()->sceneFrames, 0);
+  Frames(10);
+  EXPECT_EQ(GameObject::Find("Game")->GetComponent<SceneToucher>()->sceneFrames, 6);  // down and five moves
+  EXPECT_EQ(Calls().size(), 1u);
+
+  // A finger that went down on a button stays the UI's even when it slides onto the scene.
+  Input::Script().Drag(ToScreen({120, 0}), ToScreen({120, 600}), 4);
+  Frames(6);
+  EXPECT_EQ(GameObject::Find("Game")->GetComponent<SceneToucher>()->sceneFrames, 6);
+  EXPECT_EQ(Calls().size(), 1u);  // and it was no tap
 }
 
 }  // namespace
