@@ -9,6 +9,7 @@
 #include "engine/camera/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/ParticleSystem.h"
+#include "engine/input/Input.h"
 #include "engine/gfx/TrailRenderer.h"
 #include "engine/gfx/WorldText.h"
 #include "engine/physics/Collider.h"
@@ -17,7 +18,6 @@
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiSystem.h"
 
-// Input calls are filled in when that service lands; until then no touch is reported.
 
 namespace fw::game::fx {
 
@@ -106,7 +106,15 @@ void GlideTo(const Ref<TweenTransform>& tween, Transform* to) {
   t->ResetToBeginning();
   t->PlayForward();
 }
-TouchState PrimaryTouch() { return {}; }
+TouchState PrimaryTouch() {
+  TouchState t;
+  t.began = Input::GetMouseButtonDown(0);
+  t.held = Input::GetMouseButton(0);
+  t.ended = Input::GetMouseButtonUp(0);
+  t.position = Vec2(Input::mousePosition());
+  t.overUi = (t.began || t.held || t.ended) && Input::IsPointerOverUI(-1);
+  return t;
+}
 Vec2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 bool RaycastFromCamera(const Ref<Camera>& camera, const Vec2& screen, RayHit* hit, Vec3* rayOrigin, Vec3* rayDirection) {
   const Camera* c = camera;

@@ -72,6 +72,7 @@ struct TouchState {
   bool held = false;
   bool ended = false;
   Vec2 position{0, 0};  // screen pixels, origin bottom-left
+  bool overUi = false;  // it began over a UI control, which takes it instead of the scene
 };
 TouchState PrimaryTouch();
 Vec2 ScreenSize();

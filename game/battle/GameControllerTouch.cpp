@@ -31,8 +31,10 @@ void GameController::TouchStep() {
   Tremor();
   const fx::TouchState touch = fx::PrimaryTouch();
   const bool playing = isGameOn || isBonusLvlOn;
+  // A touch that began on a button belongs to the UI: the scene does not see it as a stroke.
+  const bool held = touch.held && !touch.overUi;
 
-  if (!playing && touch.held) {
+  if (!playing && held) {
     fx::RayHit hit;
     if (fx::RaycastFromCamera(myCamera, touch.position, &hit, &rayOrigin, &rayDirection)) {
       if (auto* box = hit.object->GetComponent<ILootBox>()) {
@@ -49,7 +51,7 @@ void GameController::TouchStep() {
   }
   if (touch.ended) fx::SetParticlesLooping(cursorParticle, false);
 
-  if (playing && touch.held) {
+  if (playing && held) {
     fx::RayHit hit;
     const bool any = fx::RaycastFromCamera(myCamera, touch.position, &hit, &rayOrigin, &rayDirection);
     PlaceCursor(*this, touch.position);

@@ -4,6 +4,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSprite.h"
 #include "game/battle/AnimationEvents.h"
@@ -64,6 +65,10 @@ GameObject* BattleFixture::MobTemplate(const std::string& path, int armours) {
   EXPECT_TRUE(animator->controller) << error;
   auto* events = model->AddComponent<AnimationEvents>();
   events->me = enemy;
+  auto* body = model->AddComponent<BoxCollider>();
+  body->center = Vec3(0, 1, 0);
+  body->size = Vec3(1, 2, 1);
+  model->AddComponent<EnemyRef>()->me = enemy;
   enemy->pivot = pivot;
   enemy->model = model;
   enemy->animator = animator;
@@ -115,7 +120,40 @@ void BattleFixture::Build() {
   ok->transform()->localPosition = Vec3(0, 14, 0);
   GameObject* lost = CreateGameObject("PlayerLost", towerObject);
   lost->transform()->localPosition = Vec3(0, 12, 2);
+  auto* wall = towerObject->AddComponent<BoxCollider>();
+  wall->center = Vec3(0, 7, 0);
+  wall->size = Vec3(7.6f, 14, 7.6f);
   gc->myTower = tower;
+
+  // Camera rig: the container turns to face a side; the camera glides between poses.
+  GameObject* rig = CreateGameObject("CameraContainer", root);
+  rig->AddComponent<TweenRotation>()->SetEnabled(false);
+  auto* shake = rig->AddComponent<TweenPosition>();
+  shake->style = Tweener::Style::PingPong;
+  shake->to = Vec3(0.2f, 0.1f, 0);
+  shake->duration = 0.05f;
+  shake->SetEnabled(false);
+  GameObject* cameraObject = CreateGameObject("Camera", rig);
+  cameraObject->transform()->localPosition = Vec3(0, 8, -32);
+  cameraObject->transform()->LookAt(Vec3(0, 6, 0));
+  camera = cameraObject->AddComponent<Camera>();
+  auto* glide = cameraObject->AddComponent<TweenTransform>();
+  glide->duration = 0.5f;
+  glide->SetEnabled(false);
+  for (const char* pose : {"CamBase", "CamWin", "CamBonus", "CamLose"}) {
+    GameObject* p = CreateGameObject(pose, rig);
+    p->transform()->localPosition = cameraObject->transform()->localPosition;
+    p->transform()->localRotation = cameraObject->transform()->localRotation;
+  }
+  rig->transform()->Find("CamWin")->localPosition = Vec3(0, 16, -24);
+  gc->cameraContainer = rig;
+  gc->tweenTremor = shake;
+  gc->myCamera = camera;
+  gc->moveCameraTr = glide;
+  gc->camBase = rig->transform()->Find("CamBase");
+  gc->camWin = rig->transform()->Find("CamWin");
+  gc->camBonus = rig->transform()->Find("CamBonus");
+  gc->camLose = rig->transform()->Find("CamLose");
   gc->towerPlayer = figure;
   gc->playerOk = ok->transform();
   gc->playerLost = lost->transform();

@@ -50,6 +50,7 @@ class BattleFixture : public fw::test::EngineTest {
   MobSpawner* spawner = nullptr;
   Tower* tower = nullptr;
   TowerPlayer* figure = nullptr;
+  Camera* camera = nullptr;
   GameObject* crackTemplate = nullptr;
   GameObject* hitEffectTemplate = nullptr;
   std::vector<GameObject*> bombSpawners;
