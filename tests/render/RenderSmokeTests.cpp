@@ -361,6 +361,36 @@ TEST_F(RenderSmokeTest, UiOrderClipAndTintDecideWhatShows) {
   EXPECT_TRUE(ColourIs(AtVirtual(px, {810, 1200}), {0, 0, 0})) << "outside the clip rect";
 }
 
+TEST_F(RenderSmokeTest, RotatedUiTurnsAroundItsCentre) {
+  RenderFrame f = BlackFrame();
+  UiQuad bar;
+  bar.rect = {440, 560, 200, 800};  // tall, centred on (540, 960)
+  bar.rotation = 90.0f;
+  f.ui.push_back(bar);
+  UiQuad mark;  // a small square near the bar's top
+  mark.rect = {490, 560, 100, 100};
+  mark.color = {1, 0, 0, 1};
+  mark.rotation = 90.0f;
+  f.ui.push_back(mark);
+  const auto px = Render(f);
+  EXPECT_TRUE(ColourIs(AtVirtual(px, {240, 960}), {255, 255, 255})) << "lying across after a quarter turn";
+  EXPECT_TRUE(ColourIs(AtVirtual(px, {540, 660}), {0, 0, 0})) << "no longer standing up";
+  // The mark turns around its own centre, staying where it was.
+  EXPECT_TRUE(ColourIs(AtVirtual(px, {540, 610}), {255, 0, 0}));
+
+  UiQuad turned = mark;
+  turned.rect = {440, 560, 200, 800};
+  turned.color = {0, 1, 0, 1};
+  turned.rotation = 90.0f;
+  turned.fill = FillMethod::Vertical;
+  turned.fillOrigin = FillOrigin::Top;
+  turned.fillAmount = 0.25f;  // the top quarter: anticlockwise, the top end turns to the left
+  f.ui = {turned};
+  const auto filled = Render(f);
+  EXPECT_TRUE(ColourIs(AtVirtual(filled, {200, 960}), {0, 255, 0}));
+  EXPECT_TRUE(ColourIs(AtVirtual(filled, {880, 960}), {0, 0, 0}));
+}
+
 TEST_F(RenderSmokeTest, UiTextDrawsInkInsideItsRectAndBatches) {
   RenderFrame f = BlackFrame();
   for (int i = 0; i < 3; ++i) {

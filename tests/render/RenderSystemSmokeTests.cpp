@@ -1,0 +1,143 @@
+// The windowed frame as the app runs it, on a real GL context: the render step draws a scene from
+// the test data, the simulated ad's placeholder covers it and closes on a tap of its button, and a
+// steady frame (extraction, overlay text and drawing) makes no heap allocation. Needs a display
+// (CTest runs this binary under xvfb-run); without DISPLAY every test skips.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/AdPlaceholder.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/render/CountingNew.h"
+
+namespace fw::render {
+namespace {
+
+class RenderSystemSmokeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY; CTest runs these under xvfb-run";
+    WindowSettings ws;
+    ws.width = 270;
+    ws.height = 480;
+    ws.vsync = false;
+    ws.frameCap = 0;
+    ws.hidden = true;
+    std::string error;
+    window_ = Window::Create(ws, error);
+    ASSERT_NE(window_, nullptr) << error;
+    renderer_ = Renderer::Create({}, error);
+    ASSERT_NE(renderer_, nullptr) << error;
+    EngineConfig cfg;
+    cfg.assetsDir = std::filesystem::path(FW_SOURCE_DIR) / "tests/render/data";
+    engine_ = std::make_unique<Engine>(cfg);
+    PlatformOptions platform;
+    platform.sdk.mediationAds.closeAutomatically = false;  // a player closes it, as in the windowed run
+    Platform::Install(*engine_, platform);
+    view_ = &engine_->AddSystem<RenderSystem>(*renderer_, *window_);
+    ASSERT_TRUE(engine_->scenes().LoadSceneNow("Boxes").ok);
+  }
+  void TearDown() override {
+    engine_.reset();
+    renderer_.reset();
+    window_.reset();
+  }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      view_->SyncScreen();
+      engine_->Step();
+      window_->Present();
+    }
+  }
+  // The last drawn frame's pixel at a fraction of the window (y from the top), read before
+  // presenting.
+  glm::ivec3 PixelAfterStep(float fx, float fy) {
+    view_->SyncScreen();
+    engine_->Step();
+    const glm::ivec2 size = window_->DrawableSize();
+    const auto px = ReadFramebuffer(size);
+    window_->Present();
+    const int x = static_cast<int>(fx * static_cast<float>(size.x));
+    const int y = static_cast<int>(fy * static_cast<float>(size.y));
+    const std::uint8_t* p = &px[static_cast<std::size_t>((y * size.x + x) * 4)];
+    return {p[0], p[1], p[2]};
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Engine> engine_;
+  RenderSystem* view_ = nullptr;
+};
+
+TEST_F(RenderSystemSmokeTest, TheAdPlaceholderCoversTheGameUntilItsCloseButtonIsTapped) {
+  sdk::SdkSuite& suite = *SdkSystem::Suite();
+  suite.Mediation().InitializeSdk();
+  Step(30);
+  suite.Mediation().LoadInterstitial("interstitial-unit");
+  Step(60);
+  ASSERT_TRUE(suite.Mediation().IsInterstitialReady("interstitial-unit"));
+  const glm::ivec3 tower = PixelAfterStep(0.5f, 0.5f);
+  EXPECT_GT(tower.r, tower.g + 60) << "the red tower in the middle before the ad";
+
+  suite.Mediation().ShowInterstitial("interstitial-unit");
+  Step(2);
+  ASSERT_TRUE(suite.CurrentAd().has_value());
+  const glm::ivec3 covered = PixelAfterStep(0.02f, 0.5f);
+  EXPECT_LT(covered.r + covered.g + covered.b, 120) << "the dark backdrop over the game";
+  Step(180);  // three seconds, past the two an interstitial runs: without a tap it stays
+  ASSERT_TRUE(suite.CurrentAd().has_value());
+
+  // A tap elsewhere is swallowed; a tap on the close button closes the ad.
+  const glm::vec2 windowSize = window_->WindowSize();
+  EXPECT_TRUE(view_->TakeTouch(InputEventType::TouchBegan, windowSize * 0.5f));
+  EXPECT_TRUE(view_->TakeTouch(InputEventType::TouchEnded, windowSize * 0.5f));
+  Step();
+  ASSERT_TRUE(suite.CurrentAd().has_value());
+  const Rect close = renderer_->Screen().ToWindow(AdPlaceholder::CloseButton(renderer_->Screen().VisibleRect()));
+  const glm::vec2 onClose = glm::vec2(close.x + close.w / 2, close.y + close.h / 2) / window_->PixelScale();
+  EXPECT_TRUE(view_->TakeTouch(InputEventType::TouchBegan, onClose));
+  EXPECT_TRUE(view_->TakeTouch(InputEventType::TouchEnded, onClose));
+  Step(2);
+  EXPECT_FALSE(suite.CurrentAd().has_value());
+  EXPECT_FALSE(view_->TakeTouch(InputEventType::TouchBegan, onClose)) << "touches go to the game again";
+  const glm::ivec3 after = PixelAfterStep(0.5f, 0.5f);
+  EXPECT_GT(after.r, after.g + 60) << "the game shows again";
+}
+
+TEST_F(RenderSystemSmokeTest, SteadyFramesDrawWithoutAllocating) {
+  view_->ShowFrameTimes(true);
+  std::vector<UiDrawItem> uiScratch;
+  long long renderAllocations = 0;
+  long long uiKitAllocations = 0;
+  for (int i = 0; i < 180; ++i) {
+    Step();
+    view_->AddFrameTimes(16.0, 2.0, 1.0);
+    // The render step once more, counted: extraction, overlay text, drawing.
+    const long long before = test::HeapAllocations();
+    view_->OnRender();
+    const long long afterRender = test::HeapAllocations();
+    UiSystem::Get().CollectDrawables(uiScratch);  // the UI kit's own share, counted apart
+    if (i >= 60) {
+      renderAllocations += afterRender - before;
+      uiKitAllocations += test::HeapAllocations() - afterRender;
+    }
+  }
+  RecordProperty("ui_kit_allocations_per_frame", std::to_string(uiKitAllocations / 120));
+  EXPECT_EQ(renderAllocations - uiKitAllocations, 0) << "heap allocations of 120 steady render steps";
+  EXPECT_GT(renderer_->Stats().drawCalls, 5);
+  EXPECT_GT(renderer_->Stats().glyphs, 5) << "the overlay and the label were drawn";
+}
+
+}  // namespace
+}  // namespace fw::render
