@@ -57,8 +57,9 @@ struct SingleCallback : btCollisionWorld::RayResultCallback {
 };
 }  // namespace
 
-bool Collider::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance) const {
-  if (!entry_ || !entry_->inBullet || !ray.IsUsable() || !(maxDistance >= 0)) return false;
+bool Collider::Raycast(const Ray& given, RaycastHit* hit, float maxDistance) const {
+  if (!entry_ || !entry_->inBullet || !given.IsUsable() || !(maxDistance >= 0)) return false;
+  const Ray ray = given.Normalized();
   // Bullet casts segments: stop at the far side of this collider's box.
   const Aabb box = bounds();
   const float reach = glm::length(box.center() - ray.origin) + glm::length(box.size());

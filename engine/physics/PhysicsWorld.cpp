@@ -850,8 +850,9 @@ void PhysicsWorld::EnsureSynced() {
   if (impl_->stale || Physics::autoSyncTransforms()) impl_->SyncAll();
 }
 
-bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, int layerMask) {
-  if (!ray.IsUsable() || !(maxDistance >= 0) || impl_->colliders.empty()) return false;
+bool PhysicsWorld::Raycast(const Ray& given, RaycastHit* hit, float maxDistance, int layerMask) {
+  if (!given.IsUsable() || !(maxDistance >= 0) || impl_->colliders.empty()) return false;
+  const Ray ray = given.Normalized();
   EnsureSynced();
   float length = 0;
   if (!impl_->ClipToWorld(ray, maxDistance, &length)) return false;
@@ -869,9 +870,10 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, i
   return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, int layerMask) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& given, float maxDistance, int layerMask) {
   std::vector<RaycastHit> out;
-  if (!ray.IsUsable() || !(maxDistance >= 0) || impl_->colliders.empty()) return out;
+  if (!given.IsUsable() || !(maxDistance >= 0) || impl_->colliders.empty()) return out;
+  const Ray ray = given.Normalized();
   EnsureSynced();
   float length = 0;
   if (!impl_->ClipToWorld(ray, maxDistance, &length)) return out;

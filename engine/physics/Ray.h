@@ -20,11 +20,13 @@ struct Ray {
   }
 
   Vec3 GetPoint(float distance) const { return origin + direction * distance; }
-  // A direction of unit length and a finite origin: the only rays that can hit anything.
+  // A finite origin and a finite, non-zero direction: the only rays that can hit anything.
   bool IsUsable() const {
     const float len2 = glm::dot(direction, direction);
-    return math::IsFinite(origin) && std::isfinite(len2) && std::abs(len2 - 1.0f) < 1e-3f;
+    return math::IsFinite(origin) && std::isfinite(len2) && len2 > 0.0f;
   }
+  // The same ray with its direction made unit length again (after a field was set directly).
+  Ray Normalized() const { return Ray(origin, direction); }
 };
 
 }  // namespace fw

@@ -223,6 +223,10 @@ TEST_F(RaycastTest, RaysThatCannotHitReturnNoHitAndLeaveTheWorldWorking) {
   RaycastHit hit;
   EXPECT_TRUE(Physics::Raycast(Vec3(0, 0, -10), Vec3(0, 0, 3), &hit)) << "an unnormalised direction is fine";
   EXPECT_NEAR(hit.distance, 9.5f, 2e-3f);
+  Ray stretched({0, 0, -10}, {0, 0, 1});
+  stretched.direction = {0, 0, 4};  // set directly, not through the constructor
+  ASSERT_TRUE(Physics::Raycast(stretched, &hit));
+  EXPECT_NEAR(hit.distance, 9.5f, 2e-3f) << "distances are world units whatever the direction's length";
   // A ray from far away still hits precisely.
   ASSERT_TRUE(Physics::Raycast(Vec3(0, 0, -5000), Vec3(0, 0, 1), &hit));
   EXPECT_NEAR(hit.distance, 4999.5f, 0.01f);
