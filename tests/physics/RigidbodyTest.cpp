@@ -47,6 +47,20 @@ TEST_F(RigidbodyTest, AnUpwardImpulseRisesAndFallsBackUnderGravity) {
   EXPECT_LT(rb->velocity().y, -7.0f);
 }
 
+TEST_F(RigidbodyTest, GravityIsAWorldSettingThatABodyMayIgnore) {
+  Rigidbody* falling = Body(Sphere("falling", {0, 0, 0})->gameObject());
+  Rigidbody* floating = Body(Sphere("floating", {5, 0, 0})->gameObject(), false);
+  const float t = static_cast<float>(Run(0.5)) * dt();
+  EXPECT_NEAR(falling->velocity().y, -9.81f * t, 1e-3f);
+  EXPECT_EQ(floating->velocity().y, 0.0f);
+  // Turned upside down for everyone, and one body switched to follow it.
+  Physics::SetGravity({0, 9.81f, 0});
+  floating->useGravity = true;
+  const float t2 = static_cast<float>(Run(0.5)) * dt();
+  EXPECT_NEAR(falling->velocity().y, -9.81f * t + 9.81f * t2, 1e-3f);
+  EXPECT_NEAR(floating->velocity().y, 9.81f * t2, 1e-3f);
+}
+
 TEST_F(RigidbodyTest, ForceModesChangeVelocityAsTheirUnitsSay) {
   struct Case {
     ForceMode mode;
