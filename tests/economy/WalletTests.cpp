@@ -210,9 +210,11 @@ TEST_F(WalletTest, AmountsBeyondFloatPrecisionAreShownExactly) {
 // ---------------------------------------------------------------------------------------------
 // Rewards.
 
+enum class Pay { Video, Free, NoMoney };
+
 struct RewardCase {
   const char* name;
-  void (RewardedVideoController::*pay)();
+  Pay pay;
   double bonus;
   std::vector<int> changes;
 };
@@ -225,7 +227,11 @@ TEST_P(RewardAmountTest, PaysTheBaseAndTheBonusAsTwoChanges) {
   const RewardCase& c = GetParam();
   LoadWallet();
   Random::Script({c.bonus});
-  (wallet_->*c.pay)();
+  switch (c.pay) {
+    case Pay::Video: wallet_->VideoReward(); break;
+    case Pay::Free: wallet_->FreeReward(); break;
+    case Pay::NoMoney: wallet_->NoMoneyReward(); break;
+  }
   EXPECT_EQ(Listener()->changes, c.changes);
   int total = 0;
   for (int v : c.changes) total += v;
@@ -234,10 +240,10 @@ TEST_P(RewardAmountTest, PaysTheBaseAndTheBonusAsTwoChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RewardAmountTest,
-    ::testing::Values(RewardCase{"Video", &RewardedVideoController::VideoReward, 150, {2000, 150}},
-                      RewardCase{"VideoBonusZero", &RewardedVideoController::VideoReward, 0, {2000, 0}},
-                      RewardCase{"Free", &RewardedVideoController::FreeReward, 200, {500, 200}},
-                      RewardCase{"NoMoney", &RewardedVideoController::NoMoneyReward, 77, {100}}),
+    ::testing::Values(RewardCase{"Video", Pay::Video, 150, {2000, 150}},
+                      RewardCase{"VideoBonusZero", Pay::Video, 0, {2000, 0}},
+                      RewardCase{"Free", Pay::Free, 200, {500, 200}},
+                      RewardCase{"NoMoney", Pay::NoMoney, 77, {100}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(WalletTest, RewardBonusRangesFromZeroToTwoHundred) {

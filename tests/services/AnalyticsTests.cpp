@@ -74,6 +74,7 @@ class AnalyticsTest : public test::EngineTest {
       Frames(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    std::lock_guard finished(Analytics::InitLock());  // the listeners have been told
     return analytics.sdkInitialized;
   }
 
@@ -208,6 +209,7 @@ TEST_F(AnalyticsTest, UnavailableDependenciesLogOneErrorAndEventsStillReachTheSd
     Frames(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  { std::lock_guard finished(Analytics::InitLock()); }  // the continuation has written its line
   EXPECT_EQ(analytics->dependencyStatus, 3);
   EXPECT_FALSE(analytics->sdkInitialized);
   EXPECT_EQ(watcher->told, 0);
