@@ -130,10 +130,19 @@ bool RaycastFromCamera(const Ref<Camera>& camera, const Vec2& screen, RayHit* hi
   }
   return h.gameObject() != nullptr;
 }
+Vec3 ScreenToWorld(const Ref<Camera>& camera, const Vec3& screen) {
+  const Camera* c = camera;
+  return c ? c->ScreenToWorldPoint(screen) : screen;
+}
+bool InUi(const GameObject* object) { return object && UiRoot::Of(object->transform()); }
 Vec3 ViewportToWorld(const Ref<Camera>& camera, const Vec3& viewport, const Transform* uiObject) {
   if (const Camera* c = camera) return c->ViewportToWorldPoint(viewport);
   if (const UiRoot* root = UiRoot::Of(uiObject)) return root->UiToWorld(UiSystem::Get().ViewportToUi(Vec2(viewport)));
   return viewport;
+}
+GameObject* ObjectOf(const Ref<TrailRenderer>& trail) {
+  const TrailRenderer* t = trail;
+  return t ? t->gameObject() : nullptr;
 }
 void PlayParticles(const Ref<ParticleSystem>& particles) {
   if (ParticleSystem* p = particles) p->Play();

@@ -56,6 +56,7 @@ bool IsEnabled(const Ref<TweenPosition>& tween);
 
 GameObject* ObjectOf(Collider& collider);
 GameObject* ObjectOf(const Ref<ParticleSystem>& particles);
+GameObject* ObjectOf(const Ref<TrailRenderer>& trail);
 Transform* TransformOf(const Ref<TweenRotation>& tween);
 
 // The camera rig's tweens.
@@ -84,6 +85,11 @@ struct RayHit {
 // A ray from the camera through a screen point, cast at unlimited length on the default layers
 // (layer 2 is never hit). False when nothing is hit or there is no camera.
 bool RaycastFromCamera(const Ref<Camera>& camera, const Vec2& screen, RayHit* hit, Vec3* rayOrigin, Vec3* rayDirection);
+// A screen point (pixels, z distance in front of the camera) to a world point; `screen` itself
+// without a camera.
+Vec3 ScreenToWorld(const Ref<Camera>& camera, const Vec3& screen);
+// Whether an object sits below a UI root (drawn in UI space rather than in the world).
+bool InUi(const GameObject* object);
 // Viewport point (x, y in 0..1, z distance) to a world point: through the camera when there is one,
 // else onto the UI space of the UI root above `uiObject` (the UI kit draws without a camera).
 Vec3 ViewportToWorld(const Ref<Camera>& camera, const Vec3& viewport, const Transform* uiObject);

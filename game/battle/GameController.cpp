@@ -355,6 +355,7 @@ void GameController::Describe(TypeBuilder<GameController>& t) {
       .Field("currentEnemy", &GameController::currentEnemy)
       .Field("cursor2", &GameController::cursor2)
       .Field("cursorParticle", &GameController::cursorParticle)
+      .Field("cursorDepth", &GameController::cursorDepth)
       .Field("mainTrail", &GameController::mainTrail);
   t.Field("sideConfigs", &GameController::sideConfigs)
       .Field("firstLevels", &GameController::firstLevels)

@@ -139,6 +139,9 @@ class GameController : public Component {
   Ref<Camera> uiCamera;
   Ref<ParticleSystem> cursorParticle;
   Ref<TrailRenderer> mainTrail;
+  // The cursor's particles and trail, when they live in the world rather than in the UI, follow the
+  // finger this far in front of the camera.
+  float cursorDepth = 4;
 
   // ---- Level data.
   std::vector<SideConfig> sideConfigs;

@@ -20,9 +20,14 @@ constexpr int kMaxStrokeNumber = 10000;
 constexpr float kNoShakePending = 10000;
 
 void PlaceCursor(GameController& gc, const Vec2& screen) {
-  if (!gc.cursor2) return;
-  Transform* t = gc.cursor2->transform();
-  t->localPosition = GameController::GetScreenToGuiSpace(Vec3(screen, 0), t->parent(), gc.uiCamera);
+  if (gc.cursor2) {
+    Transform* t = gc.cursor2->transform();
+    t->localPosition = GameController::GetScreenToGuiSpace(Vec3(screen, 0), t->parent(), gc.uiCamera);
+  }
+  // World-space effects (the renderer draws particles and trails in the scene) follow the finger.
+  const Vec3 world = fx::ScreenToWorld(gc.myCamera, Vec3(screen, gc.cursorDepth));
+  for (GameObject* effect : {fx::ObjectOf(gc.cursorParticle), fx::ObjectOf(gc.mainTrail)})
+    if (effect && !fx::InUi(effect) && effect != gc.cursor2.Get()) effect->transform()->SetPosition(world);
 }
 
 }  // namespace

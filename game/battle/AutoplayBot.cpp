@@ -1,0 +1,297 @@
+#include "game/battle/AutoplayBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/Screen.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/ui/Button.h"
+#include "game/battle/BattleServices.h"
+#include "game/battle/Enemy.h"
+#include "game/battle/GameController.h"
+#include "game/battle/Tower.h"
+#include "game/battle/TowerTutorial.h"
+
+namespace fw::game {
+namespace {
+
+constexpr int kFinger = 0;
+constexpr double kAttemptLimit = 600;   // game seconds before a run gives up on an attempt
+constexpr double kAdWaitLimit = 30;     // game seconds to wait for a rewarded video to pay
+constexpr float kSlashLength = 280;     // pixels
+constexpr float kMissOffset = 220;      // pixels beside the mob when a slash misses
+constexpr int kSlashFrames = 5;
+
+std::uint64_t Key(const Object& o) {
+  const Handle h = o.GetHandle();
+  return (static_cast<std::uint64_t>(h.generation) << 32) | h.index;
+}
+
+bool Active(const GameObject* go) { return go && go->activeInHierarchy(); }
+
+Vec2 ClampToScreen(Vec2 p) {
+  return {std::clamp(p.x, 1.0f, static_cast<float>(Screen::width() - 1)), std::clamp(p.y, 1.0f, static_cast<float>(Screen::height() - 1))};
+}
+
+}  // namespace
+
+BotSkill BotSkill::FromSeed(std::uint64_t seed) {
+  RandomStream r(seed ^ 0xb0757ULL);
+  BotSkill s;
+  s.reactionDelay = r.Range(0.2f, 0.7f);
+  s.strokesPerSecond = r.Range(2.5f, 5.5f);
+  s.accuracy = r.Range(0.7f, 0.97f);
+  return s;
+}
+
+AutoplayBot::AutoplayBot(BotSkill skill, std::uint64_t seed) : skill_(skill), random_(seed) {}
+
+void AutoplayBot::FingerDown(Vec2 at) {
+  InputSystem::Get().PushTouchDown(kFinger, ClampToScreen(at));
+  fingerDown_ = true;
+}
+
+void AutoplayBot::FingerTo(Vec2 at) { InputSystem::Get().PushTouchMove(kFinger, ClampToScreen(at)); }
+
+void AutoplayBot::FingerUp() {
+  InputSystem::Get().PushTouchUp(kFinger, Vec2(0));
+  fingerDown_ = false;
+}
+
+bool AutoplayBot::Press(GameObject* panel, const std::string& method) {
+  if (!Active(panel)) return false;
+  for (Button* b : panel->GetComponentsInChildren<Button>()) {
+    if (!b->isEnabled() || !Active(b->gameObject())) continue;
+    for (const UiCallback& c : b->onClick) {
+      if (c.method == method) {
+        b->Click();
+        waitFrames_ = 2;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool AutoplayBot::DismissHints(GameController& gc) {
+  if (Active(gc.tut1)) {
+    if (fingerDown_) FingerUp();
+    if (!Press(gc.tut1, "ResumeGame")) {
+      gc.ResumeGame();
+      gc.tut1->SetActive(false);
+    }
+    return true;
+  }
+  if (TowerTutorial* t = TowerTutorial::Instance; t && Active(t->tutorialStarter)) {
+    if (!Press(t->tutorialStarter, "EndTutorial")) {
+      t->EndTutorial();
+      t->tutorialStarter->SetActive(false);
+    }
+    return true;
+  }
+  return false;
+}
+
+void AutoplayBot::Tick() {
+  GameController* gc = GameController::Instance;
+  if (!gc) return;
+  if (waitFrames_ > 0) {
+    --waitFrames_;
+    return;
+  }
+  if (DismissHints(*gc)) return;
+  if (gc->isGameOn || gc->isBonusLvlOn) {
+    if (!inAttempt_) BeginAttempt(*gc);
+    TickPlaying(*gc);
+  } else {
+    TickBetweenLevels(*gc);
+  }
+}
+
+void AutoplayBot::BeginAttempt(GameController& gc) {
+  inAttempt_ = true;
+  secondChanceUsed_ = false;
+  attemptStart_ = Time::timeAsDouble();
+  attemptLevel_ = gc.currentLevel;
+  attemptBonus_ = gc.isBonusLevel;
+  firstSeen_.clear();
+  path_.clear();
+  nextStrokeAt_ = 0;
+}
+
+void AutoplayBot::EndAttempt(GameController& gc, bool won) {
+  LevelReport r;
+  r.level = attemptLevel_;
+  r.won = won;
+  r.bonus = attemptBonus_;
+  r.sideReached = gc.currentSide + 1;
+  r.towerHpLeft = gc.myTower ? gc.myTower->HP : 0;
+  r.reward = won && !attemptBonus_ ? gc.reward : 0;
+  r.moneyAfter = services::Money();
+  r.gameSeconds = Time::timeAsDouble() - attemptStart_;
+  r.secondChanceTaken = secondChanceUsed_;
+  reports_.push_back(r);
+  inAttempt_ = false;
+  chestTapped_ = false;
+}
+
+void AutoplayBot::TickBetweenLevels(GameController& gc) {
+  if (fingerDown_) {
+    FingerUp();
+    return;
+  }
+  if (inAttempt_) {
+    if (Active(gc.losePanel)) {
+      if (adWaitStart_ >= 0) {
+        // The video did not pay (skipped or failed): the attempt is lost after all.
+        if (Time::timeAsDouble() - adWaitStart_ < kAdWaitLimit) return;
+        adWaitStart_ = -1;
+        EndAttempt(gc, false);
+        return;
+      }
+      if (takeSecondChance && !secondChanceUsed_ && Active(gc.btnSecondChance) && Press(gc.btnSecondChance, "SecondChanceAds")) {
+        secondChanceUsed_ = true;
+        adWaitStart_ = Time::timeAsDouble();
+        return;
+      }
+      EndAttempt(gc, false);
+      return;
+    }
+    const bool won = Active(gc.winPanel) || Active(gc.chestPanel) || Active(gc.flagPanel) || Active(gc.winPanelBonus);
+    if (won) EndAttempt(gc, true);
+    return;
+  }
+  // Between levels: the new flag first (it covers the win panel), then the loot chest, then the
+  // button that starts the next level.
+  if (Active(gc.flagPanel) && Press(gc.flagPanel, "Switch")) return;
+  if (!chestTapped_ && gc.myTower && Active(gc.myTower->myChest)) {
+    chestTapped_ = true;
+    if (Camera* cam = gc.myCamera) {
+      const Vec3 s = cam->WorldToScreenPoint(gc.myTower->myChest->transform()->position() + Vec3(0, 0.4f, 0));
+      if (s.z > 0) {
+        FingerDown(Vec2(s));
+        return;
+      }
+    }
+  }
+  for (GameObject* panel : {gc.chestPanel.Get(), gc.winPanel.Get(), gc.winPanelBonus.Get(), gc.losePanel.Get()})
+    if (Press(panel, "StartNewGame")) return;
+  // The start screen, or any other panel the scene starts levels from.
+  for (GameObject* root : gc.gameObject()->scene()->GetRootObjects())
+    if (Press(root, "StartNewGame")) return;
+  gc.StartNewGame();
+  waitFrames_ = 2;
+}
+
+void AutoplayBot::TickPlaying(GameController& gc) {
+  adWaitStart_ = -1;
+  if (!path_.empty()) {
+    FingerTo(path_.front());
+    path_.erase(path_.begin());
+    return;
+  }
+  if (fingerDown_) {
+    FingerUp();
+    return;
+  }
+  if (passive) return;
+  const double now = Time::timeAsDouble();
+  if (now < nextStrokeAt_) return;
+  Camera* cam = gc.myCamera;
+  if (!cam || !gc.botContainer) return;
+
+  const Enemy* best = nullptr;
+  float bestScore = -1e9f;
+  for (Transform* child : gc.botContainer->children()) {
+    const Enemy* e = child->gameObject()->GetComponent<Enemy>();
+    if (!e || e->isKilled || e->isImmortal || e->mySide != gc.currentSide || !child->gameObject()->activeInHierarchy()) continue;
+    const Vec3 p = e->transform()->position();
+    const Vec3 s = cam->WorldToScreenPoint(p + Vec3(0, 1, 0));
+    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > static_cast<float>(Screen::width()) || s.y > static_cast<float>(Screen::height()))
+      continue;
+    auto [it, fresh] = firstSeen_.try_emplace(Key(*e), now);
+    if (now - it->second < skill_.reactionDelay) continue;
+    // The nearer the tower top, the more urgent.
+    const float score = p.y * 2.0f - glm::length(Vec2(p.x, p.z));
+    if (score > bestScore) {
+      bestScore = score;
+      best = e;
+    }
+  }
+  if (!best) return;
+  Slash(*best, gc);
+  nextStrokeAt_ = now + 1.0 / std::max(0.1f, skill_.strokesPerSecond);
+}
+
+void AutoplayBot::Slash(const Enemy& target, GameController& gc) {
+  Camera* cam = gc.myCamera;
+  const Vec3 s = cam->WorldToScreenPoint(target.transform()->position() + Vec3(0, 1, 0));
+  Vec2 centre(s);
+  const float angle = random_.Range(-0.6f, 0.6f) + (random_.Range(0, 2) == 0 ? 0.0f : 3.14159265f);
+  const Vec2 dir(std::cos(angle), std::sin(angle));
+  if (random_.Unit() > skill_.accuracy) centre += Vec2(-dir.y, dir.x) * kMissOffset;  // this slash misses
+  const Vec2 from = centre - dir * (kSlashLength * 0.5f);
+  FingerDown(from);
+  path_.clear();
+  for (int i = 1; i <= kSlashFrames; ++i) path_.push_back(from + dir * (kSlashLength * static_cast<float>(i) / kSlashFrames));
+}
+
+std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed) {
+  return RunAutoplayLevels(engine, levels, seed, BotSkill::FromSeed(seed));
+}
+
+std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed, const BotSkill& skill) {
+  if (!engine.GetSystem<SdkSystem>()) Platform::Install(engine, {});
+  if (!GameController::Instance) {
+    LoadResult r = engine.scenes().LoadSceneNow("Battle");
+    if (!r.ok) {
+      Log::Error("autoplay: " + r.error);
+      return {};
+    }
+  }
+  engine.Step();
+  GameController* gc = GameController::Instance;
+  if (!gc || !gc->contentError.empty()) {
+    Log::Error("autoplay: the battle cannot be played" + (gc ? ": " + gc->contentError : std::string()));
+    return {};
+  }
+  AutoplayBot bot(skill, seed);
+  double lastEnd = Time::timeAsDouble();
+  while (static_cast<int>(bot.reports().size()) < levels) {
+    const std::size_t before = bot.reports().size();
+    bot.Tick();
+    engine.Step();
+    if (bot.reports().size() != before) lastEnd = Time::timeAsDouble();
+    if (Time::timeAsDouble() - lastEnd > kAttemptLimit) {
+      Log::Error("autoplay: level " + std::to_string(GameController::Instance ? GameController::Instance->currentLevel : 0) +
+                 " did not end within " + std::to_string(static_cast<int>(kAttemptLimit)) + " s of game time");
+      break;
+    }
+  }
+  return bot.reports();
+}
+
+Json ReportsToJson(const std::vector<LevelReport>& reports) {
+  Json out = Json::array();
+  for (const LevelReport& r : reports) {
+    out.push_back({{"level", r.level},
+                   {"result", r.won ? "won" : "lost"},
+                   {"bonus", r.bonus},
+                   {"sideReached", r.sideReached},
+                   {"towerHpLeft", r.towerHpLeft},
+                   {"reward", r.reward},
+                   {"moneyAfter", r.moneyAfter},
+                   {"gameSeconds", r.gameSeconds},
+                   {"secondChance", r.secondChanceTaken}});
+  }
+  return out;
+}
+
+}  // namespace fw::game

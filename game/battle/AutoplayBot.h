@@ -1,0 +1,107 @@
+// A player for headless runs: it reads the battle scene (mobs of the side being played projected
+// through the battle camera, the result panels) and plays through the engine's input like a finger
+// would, with a seeded skill so that it can also lose. Between levels it presses the panels' buttons
+// (their bound actions), takes the second chance when the lose panel offers it (the simulated ad
+// plays it out), opens the loot chest when it is shown, and starts the next level.
+//
+//   fw::Engine engine(config);                 // headless, the run's seed
+//   auto reports = fw::game::RunAutoplayLevels(engine, 10, seed);
+//   std::string json = fw::game::ReportsToJson(reports).dump(2);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace fw::game {
+
+class Enemy;
+class GameController;
+
+// How well the bot plays. Reaction: seconds a mob must have been in view before the bot goes for
+// it. Strokes: slashes per second at most. Accuracy: the chance that a slash passes over its mob.
+struct BotSkill {
+  float reactionDelay = 0.35f;
+  float strokesPerSecond = 4.0f;
+  float accuracy = 0.9f;
+  // A skill drawn from a seed: most seeds play well, some poorly enough to lose now and then.
+  static BotSkill FromSeed(std::uint64_t seed);
+};
+
+// One level attempt as the bot saw it end.
+struct LevelReport {
+  int level = 0;
+  bool won = false;
+  bool bonus = false;     // a bonus level (no waves, no reward by tower health)
+  int sideReached = 0;    // 1..4: the side played when the attempt ended
+  int towerHpLeft = 0;
+  int reward = 0;         // money paid for the win (0 for a loss)
+  int moneyAfter = 0;     // the wallet after the attempt
+  double gameSeconds = 0; // game time from the level start to its end
+  bool secondChanceTaken = false;
+};
+
+class AutoplayBot {
+ public:
+  AutoplayBot(BotSkill skill, std::uint64_t seed);
+
+  // Decides the input of the next frame; call once before every engine step.
+  void Tick();
+  // Finished attempts since the bot started.
+  const std::vector<LevelReport>& reports() const { return reports_; }
+  const BotSkill& skill() const { return skill_; }
+  // Stop slashing (tests use it to let the tower fall).
+  bool passive = false;
+  // Take the second chance when offered.
+  bool takeSecondChance = true;
+
+ private:
+  void TickPlaying(GameController& gc);
+  void TickBetweenLevels(GameController& gc);
+  void Slash(const Enemy& target, GameController& gc);
+  void FingerDown(Vec2 at);
+  void FingerTo(Vec2 at);
+  void FingerUp();
+  // Presses the first active button below `panel` bound to `method` (of any component). False when
+  // none is found.
+  bool Press(GameObject* panel, const std::string& method);
+  bool DismissHints(GameController& gc);
+  void BeginAttempt(GameController& gc);
+  void EndAttempt(GameController& gc, bool won);
+
+  BotSkill skill_;
+  RandomStream random_;
+  std::vector<LevelReport> reports_;
+  // When each mob was first seen, by handle index/generation.
+  std::unordered_map<std::uint64_t, double> firstSeen_;
+  // The stroke in progress: points still to visit, one per frame.
+  std::vector<Vec2> path_;
+  bool fingerDown_ = false;
+  double nextStrokeAt_ = 0;
+  double attemptStart_ = 0;
+  bool inAttempt_ = false;
+  bool secondChanceUsed_ = false;
+  int waitFrames_ = 0;
+  int attemptLevel_ = 0;
+  bool attemptBonus_ = false;
+  bool chestTapped_ = false;
+  double adWaitStart_ = -1;  // when the second chance's video was asked for; -1: none pending
+};
+
+// Loads the battle scene (unless one runs) and plays `levels` level attempts with a bot whose skill
+// comes from `seed`. Installs the platform services (in-memory preferences, SDK stand-ins) when the
+// engine has none. Stops early when the battle's data is unusable (the error goes to the log) or
+// when an attempt runs past ten minutes of game time.
+std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed);
+// The same with a given skill (tests).
+std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed, const BotSkill& skill);
+
+Json ReportsToJson(const std::vector<LevelReport>& reports);
+
+}  // namespace fw::game

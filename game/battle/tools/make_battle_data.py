@@ -1,0 +1,723 @@
+#!/usr/bin/env python3
+"""Writes the battle's designer data: the battle scene (data/scenes/Battle.json), the mob templates
+(data/templates/mobs/), the battle's effect templates and materials (data/templates/battle/), the mob
+animator controllers (data/animators/mob_*.json) and the wave data (data/waves/).
+
+The layout lives here as numbers and loops so that the four sides, the three roads of each and the
+air grids stay consistent; the output is plain JSON that the engine loads and a designer can read.
+Run from anywhere:  python3 game/battle/tools/make_battle_data.py
+"""
+import json
+import math
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
+DATA = os.path.join(ROOT, 'data')
+
+
+def write(rel, doc):
+    path = os.path.join(DATA, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, 'w') as f:
+        json.dump(doc, f, indent=1)
+        f.write('\n')
+
+
+def ref(i):
+    return {'ref': i}
+
+
+def tpl(path):
+    return {'template': path}
+
+
+def comp(t, enabled=None, **fields):
+    c = {'type': t}
+    if enabled is not None:
+        c['enabled'] = enabled
+    if fields:
+        c['fields'] = fields
+    return c
+
+
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, oid=None, active=None, layer=None, tag=None):
+    o = {'name': name}
+    if oid:
+        o['id'] = oid
+    if active is not None:
+        o['active'] = active
+    if tag:
+        o['tag'] = tag
+    if layer is not None:
+        o['layer'] = layer
+    if pos is not None:
+        o['position'] = [round(v, 4) for v in pos]
+    if rot is not None:
+        o['rotation'] = [round(v, 4) for v in rot]
+    if scale is not None:
+        o['scale'] = scale if isinstance(scale, (int, float)) else [round(v, 4) for v in scale]
+    if comps:
+        o['components'] = comps
+    if children:
+        o['children'] = children
+    return o
+
+
+def mat(name):
+    return 'templates/battle/materials/' + name
+
+
+def mesh(name, shape, material, pos=None, rot=None, scale=None, children=None, extra=None):
+    comps = [comp('MeshRenderer', mesh=shape, materials=[mat(material)])] + (extra or [])
+    return obj(name, pos, rot, scale, comps, children)
+
+
+def look(frm, to):
+    """Euler angles (degrees, engine order) that turn +Z from `frm` towards `to`."""
+    dx, dy, dz = (to[i] - frm[i] for i in range(3))
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [pitch, yaw, 0]
+
+
+# --------------------------------------------------------------------------------------------
+# Materials (colours only: the renderer draws plain shaded shapes).
+
+MATERIALS = {
+    'stone': '#b8b2a4', 'stone1': '#aaa394', 'stone2': '#9c9484', 'stone3': '#8c8474', 'stone4': '#7a7264',
+    'stone5': '#686052', 'stone6': '#544c40', 'crack': '#2e2a24', 'roof': '#7a3b2e', 'grass': '#5f9e4a',
+    'road': '#c2a878', 'wood': '#8a5a32', 'iron': '#8d96a0', 'gold': '#e8c040', 'cloth_red': '#c83a30',
+    'cloth_blue': '#3a62c8', 'skin_green': '#6cbf4a', 'skin_blue': '#4aa0d8', 'skin_red': '#d05a3a',
+    'skin_grey': '#8a8a8a', 'skin_purple': '#8a4ac0', 'skin_orange': '#e08a30', 'skin_dark': '#3c3c4c',
+    'tumor': '#d84aa0', 'eye': '#f4f0e0', 'chest': '#a0602a', 'defender': '#e0c8a0', 'cannon': '#303030',
+    'sky_marker': '#ffffff',
+}
+
+
+def write_materials():
+    for name, color in MATERIALS.items():
+        write('templates/battle/materials/%s.json' % name, {'name': name, 'color': color})
+
+
+# --------------------------------------------------------------------------------------------
+# Animator controllers of the mobs. Every mob controller has the triggers the mob code sets:
+# Run, Climb, Hit, Fly, Die; bosses also ClimbHit, HitGround and SmithAttack. The strike clip
+# ("Hit") marks the frame of the blow with AnimationEvents.EnemyHit.
+
+def mob_controller(strike_at, boss=False, run=0.6):
+    states = [
+        {'name': 'Run', 'length': run, 'loop': True},
+        {'name': 'Climb', 'length': 0.8, 'loop': True},
+        {'name': 'Fly', 'length': 0.5, 'loop': True},
+        {'name': 'Hit', 'length': strike_at + 0.3, 'loop': True,
+         'events': [{'time': strike_at, 'function': 'EnemyHit'}]},
+        {'name': 'Die', 'length': 1.0},
+    ]
+    transitions = [{'trigger': s, 'to': s} for s in ('Run', 'Climb', 'Fly', 'Hit', 'Die')]
+    if boss:
+        states += [
+            {'name': 'ClimbHit', 'length': 1.2, 'loop': True, 'events': [{'time': 0.9, 'function': 'Boss4Hit'}]},
+            {'name': 'HitGround', 'length': 1.6, 'loop': True, 'events': [{'time': 1.1, 'function': 'Boss1Hit'}]},
+            {'name': 'SmithAttack', 'length': 1.4, 'loop': True, 'events': [{'time': 1.0, 'function': 'Boss3Hit'}]},
+        ]
+        transitions += [{'trigger': s, 'to': s} for s in ('ClimbHit', 'HitGround', 'SmithAttack')]
+    return {'defaultState': 'Run', 'states': states, 'transitions': transitions}
+
+
+def write_animators():
+    write('animators/mob_basic.json', mob_controller(0.4))
+    write('animators/mob_strong.json', mob_controller(0.6, run=0.8))
+    write('animators/mob_boss.json', mob_controller(0.8, boss=True, run=1.0))
+
+
+# --------------------------------------------------------------------------------------------
+# Mob templates: root (Enemy) > Pivot (shrink tween; turned to the waypoint's heading) > Model
+# (Animator, AnimationEvents, body collider with EnemyRef) > body parts, head (collider with
+# EnemyRef) and armour pieces; hit-point text above the head where the designer wants one.
+
+def armour_pieces(count, material='iron'):
+    spots = [
+        ('Helmet', 'sphere', (0, 1.62, 0), (0.62, 0.36, 0.62)),
+        ('ShoulderL', 'box', (-0.5, 1.15, 0), (0.32, 0.22, 0.42)),
+        ('ShoulderR', 'box', (0.5, 1.15, 0), (0.32, 0.22, 0.42)),
+        ('Breastplate', 'box', (0, 0.85, 0.3), (0.7, 0.6, 0.12)),
+        ('Shield', 'cylinder', (-0.62, 0.8, 0.2), (0.6, 0.05, 0.6)),
+        ('Belt', 'box', (0, 0.45, 0), (0.85, 0.14, 0.7)),
+        ('Greaves', 'box', (0, 0.2, 0.22), (0.6, 0.3, 0.1)),
+    ]
+    pieces = []
+    for name, shape, pos, scale in spots[:count]:
+        rot = [0, 0, 90] if name == 'Shield' else None
+        # The piece is a container so that its parts fall apart when it is knocked off.
+        pieces.append(obj(name, pos=pos, children=[mesh('Plate', shape, material, rot=rot, scale=scale)], oid=name.lower()))
+    return pieces
+
+
+def mob_template(name, skin, controller, size=1.0, speed_tmp=1.0, armour=0, hp_text=False, is_boss=False,
+                 is_boss1=False, immortal=False, extra_parts=None):
+    body_h = 1.8 * size
+    parts = [
+        mesh('Body', 'capsule', skin, pos=(0, 0.75 * size, 0), scale=(0.8 * size, 0.55 * size, 0.7 * size)),
+        obj('Head', pos=(0, 1.45 * size, 0), comps=[
+            comp('MeshRenderer', mesh='sphere', materials=[mat(skin)]),
+            comp('SphereCollider', radius=0.5),
+            comp('EnemyRef', me=ref('mob'))], scale=0.55 * size, children=[
+            mesh('EyeL', 'sphere', 'eye', pos=(-0.2, 0.1, 0.42), scale=0.18),
+            mesh('EyeR', 'sphere', 'eye', pos=(0.2, 0.1, 0.42), scale=0.18)]),
+        mesh('ArmL', 'capsule', skin, pos=(-0.48 * size, 0.85 * size, 0), rot=(0, 0, 20), scale=(0.22 * size, 0.35 * size, 0.22 * size)),
+        mesh('ArmR', 'capsule', skin, pos=(0.48 * size, 0.85 * size, 0), rot=(0, 0, -20), scale=(0.22 * size, 0.35 * size, 0.22 * size)),
+    ] + (extra_parts or [])
+    pieces = armour_pieces(armour)
+    model = obj('Model', oid='model', comps=[
+        comp('Animator', controller='animators/' + controller),
+        comp('AnimationEvents', me=ref('mob'), whereBoss1Hit=ref('blowPoint')),
+        comp('BoxCollider', center=[0, body_h / 2, 0], size=[0.9 * size, body_h, 0.8 * size]),
+        comp('EnemyRef', me=ref('mob')),
+    ], children=parts + pieces + [obj('BlowPoint', pos=(0, 1.0 * size, 1.2 * size), oid='blowPoint')])
+    pivot = obj('Pivot', oid='pivot', comps=[
+        comp('TweenScale', enabled=False, **{'from': [1, 1, 1], 'to': [0.8, 0.8, 0.8], 'duration': 0.35,
+                                             'easing': 'OutQuad', 'ignoreTimeScale': False})],
+        children=[model])
+    children = [pivot]
+    enemy = dict(pivot=ref('pivot'), model=ref('model'), animator=ref('model'), speedTmp=speed_tmp,
+                 armors=[ref(p['id']) for p in pieces], tweenScale=ref('pivot'), isBoss=is_boss,
+                 isBoss1=is_boss1, isImmortal=immortal)
+    if hp_text:
+        children.append(obj('HpBar', pos=(0, body_h + 0.6 * size, 0), children=[
+            obj('HpText', oid='hpText', comps=[comp('WorldText', text='1', size=0.6 * size, color='#ffffff')])]))
+        enemy['hpTxt'] = ref('hpText')
+    root = obj(name, oid='mob', comps=[comp('Enemy', **enemy)], children=children)
+    return root
+
+
+def write_mob_templates():
+    # Ordinary mobs (one hit point each, whatever the wave says).
+    write('templates/mobs/goblin.json', mob_template('Goblin', 'skin_green', 'mob_basic'))
+    # Spawns immortal; the first node of every road lifts it (see the scene's road nodes).
+    write('templates/mobs/runner.json', mob_template('Runner', 'skin_blue', 'mob_basic', size=0.8, speed_tmp=1.2, immortal=True))
+    write('templates/mobs/brute.json', mob_template('Brute', 'skin_red', 'mob_basic', size=1.2, speed_tmp=0.85))
+    # Strong mobs: one armour piece per hit point above 1 (SetArmor takes off the rest).
+    write('templates/mobs/knight.json', mob_template('Knight', 'skin_grey', 'mob_strong', size=1.1, speed_tmp=0.9, armour=6, hp_text=True))
+    write('templates/mobs/ogre.json', mob_template('Ogre', 'skin_orange', 'mob_strong', size=1.35, speed_tmp=0.8, armour=7, hp_text=True))
+    # Bosses, by MobInfo.templateIndex: 0 tumour boss, 1 teleporter, 2 splitter, 3 the boss whose
+    # hit points follow GetHPForJapan.
+    tumours = [obj('Tumor%d' % i, pos=p, scale=0.45, comps=[
+        comp('MeshRenderer', mesh='sphere', materials=[mat('tumor')]), comp('SphereCollider', radius=0.5)])
+        for i, p in enumerate([(-0.7, 1.6, 0.6), (0.8, 1.2, 0.5), (0, 2.3, 0.4)])]
+    write('templates/mobs/boss_tumor.json', mob_template('TumorBoss', 'skin_purple', 'mob_boss', size=2.0, speed_tmp=0.7,
+                                                         hp_text=True, is_boss=True, is_boss1=True, extra_parts=tumours))
+    write('templates/mobs/boss_teleporter.json', mob_template('Teleporter', 'skin_blue', 'mob_boss', size=1.8, speed_tmp=0.8,
+                                                              hp_text=True, is_boss=True))
+    write('templates/mobs/boss_splitter.json', mob_template('Splitter', 'skin_green', 'mob_boss', size=1.8, speed_tmp=0.8,
+                                                            hp_text=True, is_boss=True))
+    write('templates/mobs/boss_japan.json', mob_template('Samurai', 'skin_dark', 'mob_boss', size=1.9, speed_tmp=0.75,
+                                                         armour=3, hp_text=True, is_boss=True))
+
+
+def write_effect_templates():
+    # The crack effect at a tower spot when its model changes; it goes after half a second.
+    write('templates/battle/crack.json', obj('Crack', comps=[
+        comp('ParticleSystem', duration=0.4, loop=False, playOnAwake=True, startLifetime=0.6, startSpeed=[1.5, 3],
+             startSize=[0.25, 0.5], startColor='#7a7060', gravityModifier=1, rateOverTime=0,
+             bursts=[{'time': 0, 'count': 14}], shape='Hemisphere', shapeRadius=0.8),
+        comp('HitEffect')]))
+    # The damage marker of a tower hit: a short burst and, for blows above 1, "-" and the damage.
+    write('templates/battle/hit_marker.json', obj('HitMarker', comps=[
+        comp('ParticleSystem', duration=0.3, loop=False, playOnAwake=True, startLifetime=0.4, startSpeed=[2, 4],
+             startSize=[0.2, 0.35], startColor='#ffcc33', rateOverTime=0, bursts=[{'time': 0, 'count': 10}]),
+        comp('HitEffect', text=ref('markerText'))], children=[
+        obj('Text', pos=(0, 0.8, 0), oid='markerText', comps=[comp('WorldText', text='', size=0.9, color='#ff4040')])]))
+
+
+# --------------------------------------------------------------------------------------------
+# The battle scene.
+
+WALL = 3.8          # half width of the tower
+TOP = 14.0          # height of the tower top
+SPAWN_Z = -26.0
+ROAD_X = (-6.0, 0.0, 6.0)
+FOOT_X = (-2.2, 0.0, 2.2)
+AIR_X = (-4.0, 0.0, 4.0)
+AIR_Y = (3.0, 5.5, 8.0, 10.5, 13.0)
+AIR_Z = -16.0
+
+
+def waypoint(name, oid, pos, state='Move', nxt=(), immortal=False, speed=1.0, color='#ffffff'):
+    fields = {'animState': state, 'nextWaypoints': [ref(n) for n in nxt], 'colorForEditor': color}
+    if immortal:
+        fields['isImmortal'] = True
+    if speed != 1.0:
+        fields['speedMultiplier'] = speed
+    return obj(name, pos=pos, oid=oid, comps=[comp('WayPoint', **fields)])
+
+
+def side_frame(s):
+    p = 's%d_' % s
+    nodes = [waypoint('Spawn', p + 'spawn', (0, 0, SPAWN_Z), nxt=[p + 'r%d_a' % r for r in range(3)], color='#40ff40')]
+    for r in range(3):
+        q = p + 'r%d_' % r
+        # a: the road's first node lifts the runners' immortality; b: the foot of the wall, where
+        # mobs start climbing (slower); c: the top edge; d: a step onto the top, the end of the path.
+        nodes += [
+            waypoint('Road%d_A' % r, q + 'a', (ROAD_X[r], 0, -17.0), nxt=[q + 'b'], immortal=True),
+            waypoint('Road%d_B' % r, q + 'b', (FOOT_X[r], 0, -WALL - 0.5), state='Climb', nxt=[q + 'c'], color='#ffaa00'),
+            waypoint('Road%d_C' % r, q + 'c', (FOOT_X[r], TOP + 0.3, -WALL - 0.5), state='Move', nxt=[q + 'd'], speed=0.7),
+            waypoint('Road%d_D' % r, q + 'd', (FOOT_X[r], TOP + 0.3, -WALL + 0.7), speed=0.5, color='#ff4040'),
+        ]
+    air = []
+    for c in range(3):
+        top = p + 'air%d_top' % c
+        nodes.append(waypoint('AirTop%d' % c, top, (AIR_X[c] * 0.5, TOP + 0.5, -WALL + 0.6), color='#ff4040'))
+        for h in range(5):
+            nodes.append(waypoint('Air%d_%d' % (c, h), p + 'air%d_%d' % (c, h), (AIR_X[c], AIR_Y[h], AIR_Z), state='Fly', nxt=[top],
+                                  color='#40c0ff'))
+        air.append({'whereToSpawn': [ref(p + 'air%d_%d' % (c, h)) for h in range(5)]})
+    # The wall cannon of this side (its BombSpawner arrives with the hazards); hidden until rolled on.
+    bomb = obj('BombSpawner', pos=(WALL + 0.8, TOP * 0.6, -WALL - 0.2), oid=p + 'bombs', active=False,
+               children=[mesh('Cannon', 'cylinder', 'cannon', rot=(90, 0, 0), scale=(0.6, 0.7, 0.6))])
+    roads = [mesh('Path%d' % r, 'box', 'road', pos=((ROAD_X[r] + FOOT_X[r]) / 2, 0.01, (-17 - WALL) / 2),
+                  rot=(0, math.degrees(math.atan2(FOOT_X[r] - ROAD_X[r], -WALL + 17)), 0),
+                  scale=(1.6, 0.02, math.hypot(FOOT_X[r] - ROAD_X[r], 17 - WALL))) for r in range(3)]
+    frame = obj('Side%d' % s, rot=(0, -90 * s, 0), oid=p + 'frame', children=nodes + [bomb] + roads)
+    return frame, air
+
+
+def tower():
+    models = []
+    for i in range(7):
+        m = 'stone' if i == 0 else 'stone%d' % i
+        height = TOP - 0.25 * i
+        parts = [mesh('Walls', 'box', m, pos=(0, height / 2, 0), scale=(2 * WALL, height, 2 * WALL))]
+        # Battlements: fewer with every stage of ruin.
+        merlons = [(x, z) for x in (-3.2, -1.1, 1.1, 3.2) for z in (-3.2, 3.2)] + [(x, z) for x in (-3.2, 3.2) for z in (-1.1, 1.1)]
+        for k, (x, z) in enumerate(merlons[: max(0, len(merlons) - 2 * i)]):
+            parts.append(mesh('Merlon%d' % k, 'box', m, pos=(x, height + 0.45, z), scale=(1.0, 0.9, 1.0)))
+        # Cracks and holes: more with every stage.
+        for k in range(i * 2):
+            face = k % 4
+            ang = [0, 90, 180, 270][face]
+            x = ((k * 37) % 5 - 2) * 1.2
+            y = 2 + ((k * 53) % 10)
+            dx, dz = [(x, -WALL - 0.01), (WALL + 0.01, x), (-x, WALL + 0.01), (-WALL - 0.01, -x)][face]
+            parts.append(mesh('Crack%d' % k, 'box', 'crack', pos=(dx, y, dz), rot=(0, ang, 25 * ((k % 3) - 1)),
+                              scale=(0.5 + 0.2 * (k % 3), 1.4, 0.05)))
+        models.append(obj('Model%d' % i, oid='towerModel%d' % i, active=(i == 0), children=parts))
+    flags = []
+    for k, (x, z) in enumerate([(-3.3, -3.3), (3.3, -3.3), (3.3, 3.3), (-3.3, 3.3)]):
+        flags.append(obj('Flag%d' % k, pos=(x, TOP + 0.5, z), oid='flag%d' % k, comps=[comp('Flag')], children=[
+            mesh('Pole', 'cylinder', 'wood', pos=(0, 1.0, 0), scale=(0.08, 1.0, 0.08)),
+            mesh('Cloth', 'box', 'cloth_red' if k % 2 == 0 else 'cloth_blue', pos=(0.45, 1.6, 0), scale=(0.8, 0.5, 0.05))]))
+    spots = [obj('CrackSpot%d' % k, pos=p, oid='crackSpot%d' % k)
+             for k, p in enumerate([(0, 9, -WALL - 0.2), (WALL + 0.2, 7, 0), (0, 8, WALL + 0.2), (-WALL - 0.2, 10, 0)])]
+    chest = obj('LootChest', pos=(0, TOP + 0.45, 0), oid='lootChest', active=False, comps=[
+        comp('Animator', controller='animators/loot_box'),
+        comp('BoxCollider', center=[0, 0.3, 0], size=[1.6, 1.2, 1.2])], children=[
+        mesh('Box', 'box', 'chest', pos=(0, 0.3, 0), scale=(1.4, 0.7, 1.0)),
+        mesh('Lid', 'box', 'chest', pos=(0, 0.75, 0), scale=(1.45, 0.25, 1.05)),
+        mesh('Lock', 'box', 'gold', pos=(0, 0.55, -0.52), scale=(0.25, 0.3, 0.06))])
+    figure = obj('FigurePose', pos=(0, TOP + 0.5, 1.8), oid='figurePose', children=[
+        obj('Defender', oid='defender', comps=[
+            comp('Animator', controller='animators/tower_player'),
+            comp('TowerPlayer', animator=ref('defender'), crown=ref('crown'))], children=[
+            mesh('Body', 'capsule', 'cloth_blue', pos=(0, 0.8, 0), scale=(0.6, 0.55, 0.5)),
+            mesh('Head', 'sphere', 'defender', pos=(0, 1.6, 0), scale=0.5),
+            mesh('Sword', 'box', 'iron', pos=(0.45, 1.1, 0.2), rot=(-30, 0, 0), scale=(0.08, 1.1, 0.08)),
+            obj('Crown', pos=(0, 1.9, 0), oid='crown', children=[mesh('Band', 'cylinder', 'gold', scale=(0.45, 0.08, 0.45))])])])
+    poses = [obj('PlayerOk', pos=(0, TOP + 0.5, 1.8), oid='playerOk'), obj('PlayerLost', pos=(1.6, TOP + 0.5, 2.6), oid='playerLost')]
+    return obj('Tower', oid='tower', comps=[
+        comp('Tower', maxHP=10, hpFill=ref('towerHpFill'), towerModels=[ref('towerModel%d' % i) for i in range(7)],
+             placesDestroy=[ref('crackSpot%d' % k) for k in range(4)], particleDestroy=tpl('battle/crack'),
+             hitEffect=tpl('battle/hit_marker'), flags=[ref('flag%d' % k) for k in range(4)], myChest=ref('lootChest'),
+             chestScript=ref('lootChest')),
+        comp('BoxCollider', center=[0, TOP / 2, 0], size=[2 * WALL, TOP, 2 * WALL])],
+        children=models + flags + spots + [chest, figure] + poses)
+
+
+def camera_rig():
+    cam = (0.0, 11.0, -42.0)
+    target = (0.0, 8.0, -4.0)
+    poses = {
+        'CamBase': (cam, target),
+        'CamWin': ((0.0, 21.0, -20.0), (0.0, TOP, 0.0)),
+        'CamBonus': ((0.0, 17.0, -28.0), (0.0, TOP * 0.7, 0.0)),
+        'CamLose': ((0.0, 15.0, -32.0), (0.0, TOP * 0.5, 0.0)),
+    }
+    children = [obj('Main Camera', pos=cam, rot=look(cam, target), oid='mainCamera', tag='MainCamera', comps=[
+        comp('Camera', fieldOfView=52, nearClipPlane=0.3, farClipPlane=400, clearFlags='SolidColor', backgroundColor='#8fc6ea'),
+        comp('AudioListener'),
+        comp('TweenTransform', enabled=False, duration=1.0, easing='InOutSine'),
+    ], children=[
+        # The slash cursor's world effects follow the finger in front of the camera.
+        obj('SlashTrail', pos=(0, 0, 4), oid='slashTrail', comps=[
+            comp('TrailRenderer', time=0.25, minVertexDistance=0.02, startWidth=0.12, endWidth=0.0, startColor='#ffffff',
+                 endColor=[1, 1, 1, 0], blend='Additive')]),
+        obj('CursorSparkle', pos=(0, 0, 4), oid='cursorSparkle', comps=[
+            comp('ParticleSystem', duration=1, loop=False, playOnAwake=False, startLifetime=0.3, startSpeed=[0.2, 0.6],
+                 startSize=[0.05, 0.12], startColor='#fff2a0', rateOverTime=40, shape='Sphere', shapeRadius=0.05,
+                 blend='Additive')])])]
+    for name, (p, t) in poses.items():
+        children.append(obj(name, pos=p, rot=look(p, t), oid=name[0].lower() + name[1:]))
+    return obj('CameraContainer', oid='cameraContainer', comps=[
+        comp('TweenRotation', enabled=False, duration=0.5, ignoreTimeScale=False),
+        comp('TweenPosition', enabled=False, style='PingPong', duration=0.06, **{'from': [0, 0, 0], 'to': [0.25, 0.15, 0]}),
+    ], children=children)
+
+
+# ---- UI.
+
+def widget(name, pos, w, h, color='#00000000', comps=None, children=None, oid=None, active=None, depth=0, anchor=None, block=False):
+    fields = dict(width=w, height=h, color=color, depth=depth)
+    if block:
+        fields['blocksTouches'] = True
+    if anchor:
+        fields['anchor'] = anchor
+        fields['anchorOffset'] = list(pos)
+        pos = (0, 0)
+    return obj(name, pos=(pos[0], pos[1], 0), oid=oid, active=active, comps=[comp('Widget', **fields)] + (comps or []),
+               children=children)
+
+
+def sprite(name, pos, w, h, color, oid=None, fill=None, depth=1, active=None, anchor=None, children=None):
+    fields = dict(width=w, height=h, color=color, depth=depth)
+    if fill:
+        fields.update(type='Filled', fillDirection=fill, fillAmount=1.0)
+    if anchor:
+        fields['anchor'] = anchor
+        fields['anchorOffset'] = list(pos)
+        pos = (0, 0)
+    return obj(name, pos=(pos[0], pos[1], 0), oid=oid, active=active, comps=[comp('UiSprite', **fields)], children=children)
+
+
+def label(name, pos, text, size=56, color='#ffffff', w=600, h=90, oid=None, depth=3, align='MiddleCenter', active=None):
+    return obj(name, pos=(pos[0], pos[1], 0), oid=oid, active=active, comps=[
+        comp('Label', text=text, fontSize=size, color=color, width=w, height=h, depth=depth, alignment=align)])
+
+
+def button(name, pos, text, calls, w=460, h=120, color='#3a8a3a', oid=None, active=None, size=52):
+    return obj(name, pos=(pos[0], pos[1], 0), oid=oid, active=active, comps=[
+        comp('UiSprite', width=w, height=h, color=color, depth=2),
+        comp('Button', onClick=calls)], children=[label('Text', (0, 0), text, size=size, w=w - 20, h=h - 10, depth=4)])
+
+
+def call(target, component, method, argument=None):
+    c = {'target': ref(target), 'component': component, 'method': method}
+    if argument is not None:
+        c['argument'] = argument
+    return c
+
+
+def switch_panels(oid, show, hide):
+    return obj('Switch_' + oid, oid=oid, comps=[comp('PanelSwitch', show=[ref(s) for s in show], hide=[ref(h) for h in hide])])
+
+
+def panel(name, oid, children, active=False, color='#000000a0'):
+    return widget(name, (0, 0), 1080, 1920, color=color, oid=oid, active=active, children=children, block=True, depth=10)
+
+
+def ui():
+    start_game = lambda panel_id: [call('switch_' + panel_id, 'PanelSwitch', 'Switch'), call('gameController', 'GameController', 'StartNewGame')]
+    game_panel = widget('GamePanel', (0, 0), 1080, 1920, oid='gamePanel', active=False, children=[
+        sprite('TopBar', (0, -110), 1080, 220, '#00000070', anchor='Top', depth=0, children=[
+            label('LevelNow', (-430, 20), '1', size=64, w=150, oid='lvlTextCurrent'),
+            label('LevelNext', (430, 20), '2', size=64, w=150, oid='lvlTextNext'),
+            sprite('KillBarBack', (0, 20), 640, 44, '#303030', depth=1),
+            sprite('KillBar', (0, 20), 640, 44, '#f0c020', oid='killLevel', fill='Horizontal', depth=2),
+            label('TitleProgress', (0, 75), 'Clear the four walls', size=40, w=700, oid='panelTitleProgress'),
+            label('TitleBonus', (0, 75), 'Bonus level next!', size=40, w=700, color='#ffe060', oid='panelTitleBonus', active=False),
+            label('Money', (0, -50), '0', size=44, w=400, color='#ffe060', oid='moneyLabel'),
+            sprite('TowerHpBack', (0, -95), 520, 28, '#402020', depth=1),
+            sprite('TowerHp', (0, -95), 520, 28, '#e04040', oid='towerHpFill', fill='Horizontal', depth=2),
+        ]),
+        sprite('AlarmIcon', (0, -300), 140, 140, '#ff3030', oid='alarmIcon', active=False, anchor='Top', children=[
+            label('Mark', (0, 0), '!', size=110, w=120, h=130)]),
+        obj('Cursor', pos=(0, 0, 0), oid='cursor', comps=[comp('UiSprite', width=46, height=46, color='#ffffffc0', depth=20)]),
+    ])
+    start_panel = panel('StartPanel', 'startPanel', active=True, color='#00000060', children=[
+        label('Title', (0, 420), 'FOUR WALLS', size=120, w=1000, h=160),
+        label('Subtitle', (0, 300), 'Swipe over the mobs before they reach the top', size=42, w=1000),
+        button('PlayButton', (0, -200), 'PLAY', start_game('startPanel'), w=520, h=160, size=72, oid='playButton'),
+    ])
+    win_panel = panel('WinPanel', 'winPanel', children=[
+        label('Title', (0, 560), 'VICTORY!', size=110, w=1000, h=150),
+        label('RewardCaption', (0, 380), 'Money earned', size=44),
+        label('Reward', (0, 300), '0', size=80, color='#ffe060', oid='crystallsCollected'),
+        label('FlagCaption', (0, 150), 'Next flag', size=40),
+        sprite('FlagBarBack', (0, 80), 620, 40, '#303030'),
+        sprite('FlagBar', (0, 80), 620, 40, '#40a0ff', oid='flagLevel', fill='Horizontal', depth=2),
+        label('FlagPercent', (0, 80), '0%', size=34, oid='flagPercent', depth=4),
+        button('Btn100', (0, -120), '+100 money (video)', [call('gameController', 'GameController', 'Get100Crystalls')], w=560,
+               color='#a07a20', oid='btn100Crystalls'),
+        button('NextButton', (0, -320), 'NEXT LEVEL', start_game('winPanel'), w=560, h=150, oid='winNextButton'),
+    ])
+    bonus_panel = panel('WinPanelBonus', 'winPanelBonus', children=[
+        label('Title', (0, 460), 'BONUS!', size=110, w=1000, h=150),
+        label('Reward', (0, 260), '0', size=90, color='#ffe060', oid='bonusCrystallsCollected'),
+        button('NextButton', (0, -300), 'CONTINUE', start_game('winPanelBonus'), w=560, h=150, oid='bonusNextButton'),
+    ])
+    lose_panel = panel('LosePanel', 'losePanel', children=[
+        label('Title', (0, 500), 'THE TOWER FELL', size=96, w=1000, h=150),
+        button('BtnSecondChance', (0, 60), 'SECOND CHANCE (video)', [call('gameController', 'GameController', 'SecondChanceAds')],
+               w=700, h=150, color='#a07a20', oid='btnSecondChance'),
+        button('RestartButton', (0, -240), 'TRY AGAIN', start_game('losePanel'), w=560, h=140, oid='loseRestartButton'),
+    ])
+    chest_panel = panel('ChestPanel', 'chestPanel', children=[
+        label('Title', (0, 460), 'THREE KEYS!', size=100, w=1000, h=150),
+        label('Hint', (0, 300), 'Open the chests with your keys', size=44, w=1000),
+        button('ContinueButton', (0, -300), 'CONTINUE', start_game('chestPanel'), w=560, h=150, oid='chestContinueButton'),
+    ])
+    flag_panel = panel('FlagPanel', 'flagPanel', children=[
+        label('Title', (0, 460), 'A NEW FLAG!', size=100, w=1000, h=150),
+        sprite('NextFlag', (0, 180), 260, 180, '#c83a30', oid='nextFlagSprite'),
+        button('TakeButton', (0, -120), 'TAKE IT (video)', [call('gameController', 'GameController', 'FlagAds')], w=600,
+               color='#a07a20', oid='flagTakeButton'),
+        button('SkipButton', (0, -320), 'NO, THANKS', [call('switch_flagSkip', 'PanelSwitch', 'Switch')], w=600,
+               color='#606060', oid='flagSkipButton'),
+    ])
+    hint1 = panel('Tut1', 'tut1', color='#000000b0', children=[
+        label('Text', (0, 200), 'Swipe across the mobs to slay them!', size=56, w=1000, h=200),
+        button('OkButton', (0, -200), 'GOT IT', [call('gameController', 'GameController', 'ResumeGame'),
+                                               call('switch_tut1', 'PanelSwitch', 'Switch')], oid='tut1Ok'),
+    ])
+    hint2 = panel('Tut2', 'tut2', color='#000000b0', children=[label('Text', (0, 0), 'Bosses take many strokes!', size=56, w=1000)])
+    hint3 = panel('Tut3', 'tut3', color='#000000b0', children=[label('Text', (0, 0), 'Touch the coins to collect them!', size=56, w=1000)])
+    arrow = sprite('ChestArrow', (0, 420), 90, 120, '#ffe060', oid='chestArrow', active=False, children=[
+        label('Arrow', (0, 0), 'v', size=90, w=90, h=120)])
+    screens = []
+    texts = ['Mobs run at your tower from every side.', 'Swipe over them: every new stroke takes a hit point.',
+             'Clear all four walls to win the level!']
+    for i, t in enumerate(texts):
+        last = i == len(texts) - 1
+        screens.append(panel('Screen%d' % i, 'tutScreen%d' % i, color='#00000000', children=[
+            label('Text', (0, 150), t, size=54, w=960, h=260),
+            button('Next', (0, -250), 'GOT IT' if last else 'NEXT', [call('tutorial', 'TowerTutorial', 'NextScreenNow')]),
+        ]))
+    tutorial = obj('Tutorial', oid='tutorial', comps=[comp('TowerTutorial', screens=[ref('tutScreen%d' % i) for i in range(3)],
+                                                          bgFader=ref('bgFader'), tutorialStarter=ref('tutorialStarter'))], children=[
+        widget('BgFader', (0, 0), 1080, 1920, color='#000000a0', oid='bgFader', active=False, block=True, depth=30),
+        panel('TutorialStarter', 'tutorialStarter', color='#00000080', children=[
+            label('Text', (0, 200), 'New here? Learn to defend the tower.', size=54, w=1000, h=200),
+            button('Start', (0, -100), 'SHOW ME', [call('tutorial', 'TowerTutorial', 'StartTutorial')], oid='tutorialStartButton'),
+            button('Skip', (0, -300), 'SKIP', [call('tutorial', 'TowerTutorial', 'EndTutorial'),
+                                               call('switch_tutorialStarter', 'PanelSwitch', 'Switch')], color='#606060'),
+        ])] + screens)
+    switches = [
+        switch_panels('switch_startPanel', ['gamePanel'], ['startPanel']),
+        switch_panels('switch_winPanel', ['gamePanel'], ['winPanel', 'flagPanel', 'chestArrow']),
+        switch_panels('switch_winPanelBonus', ['gamePanel'], ['winPanelBonus']),
+        switch_panels('switch_losePanel', ['gamePanel'], ['losePanel']),
+        switch_panels('switch_chestPanel', ['gamePanel'], ['chestPanel', 'chestArrow']),
+        switch_panels('switch_flagSkip', ['winPanel'], ['flagPanel']),
+        switch_panels('switch_tut1', [], ['tut1']),
+        switch_panels('switch_tutorialStarter', [], ['tutorialStarter']),
+    ]
+    return obj('UI Root', oid='uiRoot', comps=[comp('UiRoot')], children=[
+        game_panel, start_panel, win_panel, bonus_panel, lose_panel, chest_panel, flag_panel, arrow, hint1, hint2, hint3, tutorial,
+        obj('Switches', children=switches)])
+
+
+def scene():
+    frames, grids = [], []
+    for s in range(4):
+        f, a = side_frame(s)
+        frames.append(f)
+        grids.append({'whereToWidth': a})
+    level_files = ['waves/levels/level%02d' % l for l in range(1, 11)]
+    gc = comp('GameController',
+              myTower=ref('tower'), towerPlayer=ref('defender'), playerOk=ref('playerOk'), playerLost=ref('playerLost'),
+              mobSpawner=ref('mobSpawner'), vibrationController=ref('settings'), botContainer=ref('bots'),
+              alarmIcon=ref('alarmIcon'), gamePanel=ref('gamePanel'), winPanel=ref('winPanel'), winPanelBonus=ref('winPanelBonus'),
+              losePanel=ref('losePanel'), chestPanel=ref('chestPanel'), flagPanel=ref('flagPanel'),
+              btnSecondChance=ref('btnSecondChance'), btn100Crystalls=ref('btn100Crystalls'), particleWin=ref('particleWin'),
+              hitEffect=tpl('battle/hit_marker'), tut1=ref('tut1'), tut2=ref('tut2'), tut3=ref('tut3'),
+              myCamera=ref('mainCamera'), cameraContainer=ref('cameraContainer'), moveCameraTr=ref('mainCamera'),
+              camBase=ref('camBase'), camWin=ref('camWin'), camBonus=ref('camBonus'), camLose=ref('camLose'),
+              tweenTremor=ref('cameraContainer'), cursor2=ref('cursor'), cursorParticle=ref('cursorSparkle'),
+              mainTrail=ref('slashTrail'),
+              sideConfigs=[{'bombSpawner': ref('s%d_bombs' % s)} for s in range(4)],
+              firstLevels=level_files,
+              configs=['waves/pool/wave%02d' % i for i in range(1, 9)],
+              bossConfigs=['waves/boss/boss%02d' % i for i in range(1, 5)],
+              configForTest='waves/test',
+              killLevel=ref('killLevel'), lvlTextCurrent=ref('lvlTextCurrent'), lvlTextNext=ref('lvlTextNext'),
+              flagLevel=ref('flagLevel'), flagPercent=ref('flagPercent'), nextFlagSprite=ref('nextFlagSprite'),
+              chestArrow=ref('chestArrow'), crystallsCollected=ref('crystallsCollected'),
+              bonusCrystallsCollected=ref('bonusCrystallsCollected'), panelTitleBonus=ref('panelTitleBonus'),
+              panelTitleProgress=ref('panelTitleProgress'))
+    spawner = comp('MobSpawner', whereToSpawn=[ref('s%d_spawn' % s) for s in range(4)], whereToAir=grids,
+                   botTemplates=[tpl('mobs/goblin'), tpl('mobs/runner'), tpl('mobs/brute')],
+                   botStrongTemplates=[tpl('mobs/knight'), tpl('mobs/ogre')],
+                   bossTemplates=[tpl('mobs/boss_tumor'), tpl('mobs/boss_teleporter'), tpl('mobs/boss_splitter'), tpl('mobs/boss_japan')])
+    world = [
+        obj('Sun', rot=(50, -35, 0), comps=[comp('Light', intensity=1.1, shadows='Soft')]),
+        obj('Ground', comps=[comp('MeshRenderer', mesh='plane', materials=[mat('grass')], castShadows=False),
+                             comp('BoxCollider', center=[0, -0.1, 0], size=[80, 0.2, 80])], scale=(8, 1, 8)),
+        # Mobs that enter the tower's foot shrink a little as they start to climb.
+        # On the ignore layer: touch rays pass through it to the mobs inside.
+        obj('GroundTrigger', pos=(0, 1, 0), layer=2, comps=[comp('GroundTrigger'),
+                                                   comp('BoxCollider', isTrigger=True, size=[2 * WALL + 1.6, 2, 2 * WALL + 1.6])]),
+        tower(),
+        obj('WinParticles', pos=(0, TOP + 2, 0), oid='particleWin', active=False, comps=[
+            comp('ParticleSystem', duration=2, loop=False, playOnAwake=False, startLifetime=[1.2, 2.0], startSpeed=[4, 8],
+                 startSize=[0.3, 0.6], startColor='#ffe060', endColor=[1, 0.5, 0.8, 0], gravityModifier=0.6, rateOverTime=0,
+                 bursts=[{'time': 0, 'count': 60}, {'time': 0.5, 'count': 40}], shape='Hemisphere', shapeRadius=1.5)]),
+        camera_rig(),
+        obj('Sides', children=frames),
+        obj('Bots', oid='bots'),
+    ]
+    logic = obj('Battle', children=[
+        obj('GameController', oid='gameController', comps=[gc]),
+        obj('MobSpawner', oid='mobSpawner', comps=[spawner]),
+    ])
+    services = obj('Services', children=[
+        obj('Ads', comps=[comp('AdsManager', useRewardBasedVideo=True, dntDestroyOnLoad=True), comp('MediationAdsBackend')]),
+        obj('Analytics', comps=[comp('Analytics', dntDestroyOnLoad=True)]),
+        obj('Wallet', comps=[comp('RewardedVideoController', currencyLabel=ref('moneyLabel'), noLockItems=True)]),
+        obj('Settings', oid='settings', comps=[comp('VibrationController')]),
+        tpl_obj('ui/SoundManager'),
+    ])
+    return {'name': 'Battle', 'objects': world + [logic, services, ui()]}
+
+
+def tpl_obj(path):
+    return {'template': path}
+
+
+# --------------------------------------------------------------------------------------------
+# Waves. A mob is written with the fields that differ from the record's defaults.
+
+def mob(delay=1.0, kind='Enemy', hp=None, road=None, speed=3.0, air=None, speed_air=None, template=None):
+    m = {'spawnDelay': delay, 'speed': speed}
+    if kind != 'Enemy':
+        m['mobType'] = kind
+    if hp is not None:
+        m['HP'] = hp
+    if road is not None:
+        m['roadDirection'] = road
+    if air is not None:
+        m['spawnType'] = 'Air'
+        m['width'], m['height'] = air
+        m['speedAir'] = speed_air or 4.5
+    if template is not None:
+        m['templateIndex'] = template
+    return m
+
+
+def wave(mobs):
+    return {'sides': [{'mobInfos': mobs}]}
+
+
+def ground(n, delay, speed, roads=('Center',), first_delay=1.5):
+    return [mob(first_delay if i == 0 else delay, speed=speed, road=roads[i % len(roads)]) for i in range(n)]
+
+
+LR = ('Left', 'Center', 'Right')
+
+
+def hand_made_levels():
+    """Levels 1 to 10: ground mobs first, air mobs from level 3, strong mobs from level 4, and a
+    tougher last side on every level (more mobs, and a boss on level 10)."""
+    levels = {}
+    # 1: a few slow ground mobs, one road at a time, then all three.
+    levels[1] = [[wave(ground(3, 2.2, 2.5))], [wave(ground(3, 2.0, 2.6, ('Left', 'Right')))],
+                 [wave(ground(4, 1.8, 2.8, LR))], [wave(ground(5, 1.6, 3.0, LR))]]
+    # 2: more of them, a second wave on the last side.
+    levels[2] = [[wave(ground(4, 1.7, 3.0, LR))], [wave(ground(5, 1.5, 3.0, LR))], [wave(ground(5, 1.4, 3.2, ('Random',)))],
+                 [wave(ground(4, 1.4, 3.2, LR)), wave(ground(4, 1.2, 3.4, ('Random',)))]]
+    # 3: the first flyers.
+    fly = lambda c, h, d=1.6: mob(d, air=(c, h), speed_air=4.0)
+    levels[3] = [[wave(ground(5, 1.4, 3.3, ('Random',)))],
+                 [wave(ground(3, 1.4, 3.3, LR) + [fly(1, 2, 2.0)])],
+                 [wave([fly(0, 1, 1.5), mob(1.2, speed=3.4), fly(2, 3), mob(1.2, speed=3.4)])],
+                 [wave(ground(4, 1.2, 3.5, ('Random',))), wave([fly(0, 2, 1.0), fly(2, 2, 0.6), fly(1, 4, 0.6)])]]
+    # 4: the first strong mob (two hit points: one armour piece).
+    strong = lambda hp, d=1.5, road='Center', speed=2.8: mob(d, kind='Strong', hp=hp, road=road, speed=speed)
+    levels[4] = [[wave(ground(5, 1.2, 3.5, ('Random',)))],
+                 [wave([strong(2, 1.5)] + ground(3, 1.3, 3.5, LR))],
+                 [wave([fly(0, 0, 1.2), fly(1, 3), fly(2, 1), mob(1.0, speed=3.6), mob(0, speed=3.6)])],
+                 [wave(ground(4, 1.0, 3.6, ('Random',))), wave([strong(2, 1.0, 'Left'), strong(2, 0.8, 'Right'), fly(1, 2, 0.8)])]]
+    # 5: two waves on every side.
+    levels[5] = [[wave(ground(4, 1.1, 3.8, ('Random',))), wave(ground(4, 0.9, 3.8, ('Random',)))],
+                 [wave([strong(3)] + ground(3, 1.0, 3.8, LR)), wave([fly(0, 2, 1.0), fly(2, 2, 0.0), mob(1.0, speed=4.0)])],
+                 [wave(ground(5, 0.9, 4.0, ('Random',))), wave([strong(2, 1.0, 'Left'), strong(2, 0.5, 'Right')])],
+                 [wave(ground(5, 0.8, 4.0, ('Random',))), wave([strong(3, 1.0), fly(0, 4, 0.6), fly(2, 4, 0.0), fly(1, 1, 0.6)])]]
+    # 6: the sky fills up.
+    levels[6] = [[wave([fly(c, h, 0.8) for c, h in ((0, 0), (1, 2), (2, 4), (1, 1))] + ground(2, 1.0, 4.0, ('Random',)))],
+                 [wave(ground(6, 0.8, 4.0, ('Random',))), wave([strong(3, 0.8, 'Center', 3.2), fly(1, 3, 0.4)])],
+                 [wave([fly(c, h, 0.6) for c in range(3) for h in (1, 3)])],
+                 [wave(ground(6, 0.7, 4.2, ('Random',))), wave([strong(3, 0.8, 'Left'), strong(3, 0.4, 'Right'), fly(1, 4, 0.4)])]]
+    # 7: tougher armour, three waves on the last side.
+    levels[7] = [[wave(ground(6, 0.8, 4.3, ('Random',))), wave([strong(3, 1.0)] + [fly(c, 2, 0.5) for c in range(3)])],
+                 [wave([strong(4, 1.2, 'Center', 3.0)] + ground(4, 0.7, 4.3, LR))],
+                 [wave(ground(7, 0.6, 4.5, ('Random',))), wave([fly(c, h, 0.4) for c, h in ((0, 4), (2, 4), (1, 0))])],
+                 [wave(ground(6, 0.6, 4.5, ('Random',))), wave([strong(4, 0.8, 'Left'), strong(3, 0.5, 'Right')]),
+                  wave([fly(c, 3, 0.3) for c in range(3)] + ground(3, 0.4, 4.8, ('Random',)))]]
+    # 8: fast and mixed.
+    levels[8] = [[wave([mob(0.6, speed=5.0, road='Random') for _ in range(8)])],
+                 [wave([strong(4, 1.0, 'Random', 3.4)] + [fly(c, h, 0.4) for c, h in ((0, 1), (1, 3), (2, 2))]),
+                  wave(ground(6, 0.5, 5.0, ('Random',)))],
+                 [wave([strong(3, 0.7, 'Random', 3.5) for _ in range(3)] + ground(3, 0.4, 5.0, LR))],
+                 [wave(ground(8, 0.5, 5.0, ('Random',))), wave([strong(4, 0.6, r) for r in LR] + [fly(1, 4, 0.3)])]]
+    # 9: heavy.
+    levels[9] = [[wave(ground(8, 0.5, 5.2, ('Random',))), wave([strong(4, 0.6, r, 3.6) for r in LR])],
+                 [wave([fly(c, h, 0.35) for c in range(3) for h in (0, 2, 4)])],
+                 [wave([strong(5, 0.8, 'Center', 3.4), strong(4, 0.5, 'Left'), strong(4, 0.5, 'Right')] + ground(4, 0.4, 5.2, LR))],
+                 [wave(ground(8, 0.45, 5.4, ('Random',))), wave([strong(5, 0.6, r, 3.6) for r in LR]),
+                  wave([fly(c, 3, 0.3) for c in range(3)] + ground(4, 0.3, 5.6, ('Random',)))]]
+    # 10: the first boss closes the hand-made levels (template 3; below level 11 it keeps the
+    # wave's hit points).
+    levels[10] = [[wave(ground(8, 0.45, 5.4, ('Random',))), wave([strong(4, 0.5, r, 3.8) for r in LR] + [fly(1, 2, 0.3)])],
+                  [wave([fly(c, h, 0.3) for c in range(3) for h in (1, 3)] + ground(4, 0.4, 5.4, ('Random',)))],
+                  [wave([strong(5, 0.6, 'Random', 3.8) for _ in range(4)] + ground(4, 0.35, 5.6, LR))],
+                  [wave(ground(6, 0.4, 5.6, ('Random',))),
+                   wave([mob(1.5, kind='Boss', hp=12, road='Center', speed=2.0, template=3)] +
+                        [strong(3, 1.0, r, 3.4) for r in ('Left', 'Right')] + [fly(c, 2, 0.8) for c in (0, 2)])]]
+    return levels
+
+
+def pool_waves():
+    """Hand-made waves mixed into generated levels (about three slots in ten)."""
+    strong = lambda hp, d, road='Random', speed=4.0: mob(d, kind='Strong', hp=hp, road=road, speed=speed)
+    fly = lambda c, h, d: mob(d, air=(c, h), speed_air=6.0)
+    return [
+        wave([mob(0.7, speed=5.0, road=r) for r in LR * 3]),                                    # three columns
+        wave([fly(c, h, 0.5) for c in range(3) for h in (0, 2, 4)]),                           # sky grid
+        wave([strong(5, 1.0, 'Center', 3.5)] + [mob(0.5, speed=5.5, road='Random') for _ in range(7)]),  # escorted knight
+        wave([mob(0.0 if i % 3 else 0.8, speed=6.0, road='Random') for i in range(12)]),       # rush in packs
+        wave([strong(3, 0.6, r) for r in LR] + [strong(4, 0.6, r) for r in LR]),                # shield wall
+        wave([fly(0, h, 0.3) for h in range(5)] + [fly(2, h, 0.3) for h in range(5)]),          # twin columns
+        wave([mob(0.4, speed=6.5, road='Left') for _ in range(5)] + [mob(0.4, speed=6.5, road='Right') for _ in range(5)]),  # flanks
+        wave([strong(5, 0.8, 'Random', 4.0), fly(1, 4, 0.4), strong(5, 0.8, 'Random', 4.0), fly(1, 0, 0.4),
+              strong(4, 0.6), fly(0, 2, 0.3), fly(2, 2, 0.0), mob(0.4, speed=6.0), mob(0.4, speed=6.0), mob(0.4, speed=6.0)]),  # mixed
+    ]
+
+
+def boss_waves():
+    """The last side of a generated level: one of these. Until the boss behaviours arrive the
+    bosses walk the centre road like other mobs."""
+    escort = lambda n, d, speed=5.0: [mob(d, speed=speed, road='Random') for _ in range(n)]
+    boss = lambda t, hp, speed=2.0, d=1.5: mob(d, kind='Boss', hp=hp, road='Center', speed=speed, template=t)
+    return [
+        wave([boss(0, 18)] + escort(6, 0.8)),
+        wave([boss(1, 15, 2.5)] + escort(5, 0.7) + [mob(0.5, air=(1, 3), speed_air=6.0)]),
+        wave([boss(2, 14, 2.2)] + escort(6, 0.6)),
+        wave([boss(3, 20, 1.8)] + [mob(0.8, kind='Strong', hp=4, road=r, speed=3.5) for r in ('Left', 'Right')] + escort(4, 0.6)),
+    ]
+
+
+def write_waves():
+    for level, walls in hand_made_levels().items():
+        write('waves/levels/level%02d.json' % level, {'walls': [{'waves': w} for w in walls]})
+    for i, w in enumerate(pool_waves(), 1):
+        write('waves/pool/wave%02d.json' % i, w)
+    for i, w in enumerate(boss_waves(), 1):
+        write('waves/boss/boss%02d.json' % i, w)
+    write('waves/test.json', wave([mob(0.5, speed=4.0, road='Random') for _ in range(3)]))
+
+
+if __name__ == '__main__':
+    write_materials()
+    write_animators()
+    write_mob_templates()
+    write_effect_templates()
+    write_waves()
+    write('scenes/Battle.json', scene())

@@ -1,0 +1,128 @@
+// End-to-end flows on the battle scene of the data folder, played frame by frame by the autoplay
+// bot through the engine's input, with the platform services installed (in-memory preferences,
+// the simulated ad network, analytics).
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
+#include "game/battle/AutoplayBot.h"
+#include "game/battle/GameController.h"
+#include "game/battle/Tower.h"
+#include "tests/support/TestSupport.h"
+
+namespace fw::game {
+namespace {
+
+class Autoplay : public fw::test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    Platform::Install(engine(), {});
+  }
+  // A steady player: it does not lose the early levels.
+  static BotSkill Good() { return {0.2f, 6.0f, 1.0f}; }
+  void Load() {
+    LoadResult r = engine().scenes().LoadSceneNow("Battle");
+    ASSERT_TRUE(r.ok) << r.error;
+    Frames(1);
+    gc = GameController::Instance;
+    ASSERT_TRUE(gc);
+    ASSERT_EQ(gc->contentError, "");
+  }
+  // Runs the bot until `done` holds or `seconds` of game time pass; false on the time-out.
+  template <class F>
+  bool PlayUntil(AutoplayBot& bot, F done, double seconds = 300) {
+    const double end = Time::timeAsDouble() + seconds;
+    while (Time::timeAsDouble() < end || Time::timeScale() == 0) {
+      if (done()) return true;
+      bot.Tick();
+      engine().Step();
+      if (Time::timeScale() == 0 && Time::realtimeAsDouble() > end + 600) break;
+    }
+    return done();
+  }
+  GameController* gc = nullptr;
+};
+
+TEST_F(Autoplay, AFreshInstallPlaysAndWinsLevelOne) {
+  auto reports = RunAutoplayLevels(engine(), 1, 7, Good());
+  ASSERT_EQ(reports.size(), 1u);
+  const LevelReport& r = reports[0];
+  EXPECT_EQ(r.level, 1);
+  EXPECT_TRUE(r.won);
+  EXPECT_EQ(r.sideReached, 4);
+  EXPECT_GT(r.towerHpLeft, 0);
+  EXPECT_EQ(r.reward, r.towerHpLeft * 5 + 50);
+  EXPECT_EQ(r.moneyAfter, r.reward) << "the wallet of a fresh install holds just this level's pay";
+  EXPECT_GT(r.gameSeconds, 10);
+  EXPECT_EQ(Prefs::GetInt("CurrentLevel", 0), 2);
+  EXPECT_EQ(Prefs::GetInt("FirstMob", 1), 0);
+  EXPECT_EQ(Prefs::GetInt("IsTutorial", 1), 0);
+  GameController* c = GameController::Instance;
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->myTower->myChest->activeSelf()) << "the loot chest waits on the tower";
+}
+
+TEST_F(Autoplay, ALossOnSideTwoIsReplayedFromItsStartWithTheSecondChance) {
+  Load();
+  AutoplayBot bot(Good(), 3);
+  ASSERT_TRUE(PlayUntil(bot, [&] { return gc->isGameOn && gc->currentSide == 2; }));
+  // Side 2 of level 1 holds four mobs: with the tower down to 3 hit points, letting them reach the
+  // top fells it there.
+  gc->myTower->LoseHP(7);
+  bot.passive = true;
+  ASSERT_TRUE(PlayUntil(bot, [&] { return !gc->isGameOn; }));
+  EXPECT_TRUE(gc->losePanel->activeSelf());
+  EXPECT_LE(gc->myTower->HP, 0);
+  EXPECT_EQ(gc->currentSide, 2);
+  // The bot takes the second chance: the simulated rewarded video plays, then the side restarts.
+  bot.passive = false;
+  ASSERT_TRUE(PlayUntil(bot, [&] { return gc->isGameOn; }, 30));
+  EXPECT_FALSE(gc->losePanel->activeSelf());
+  EXPECT_FALSE(gc->btnSecondChance->activeSelf());
+  EXPECT_EQ(gc->currentSide, 2);
+  EXPECT_EQ(gc->sideConfigs[2].currentWave, 0);
+  EXPECT_EQ(gc->myTower->HP, 10);
+  EXPECT_FLOAT_EQ(gc->killLevel->fillAmount(), 0.5f);
+  ASSERT_TRUE(PlayUntil(bot, [&] { return !bot.reports().empty(); }));
+  EXPECT_TRUE(bot.reports()[0].won);
+  EXPECT_TRUE(bot.reports()[0].secondChanceTaken);
+}
+
+TEST_F(Autoplay, WinningLevelThreeSetsTheBonusFlag) {
+  Prefs::SetInt("CurrentLevel", 3);
+  Prefs::SetInt("IsTutorial", 0);
+  Load();
+  AutoplayBot bot(Good(), 5);
+  ASSERT_TRUE(PlayUntil(bot, [&] { return !bot.reports().empty(); }));
+  EXPECT_TRUE(bot.reports()[0].won);
+  EXPECT_EQ(bot.reports()[0].level, 3);
+  EXPECT_EQ(Prefs::GetInt("CurrentLevel", 0), 4);
+  EXPECT_EQ(Prefs::GetInt("CanBonus", 0), 1);
+  EXPECT_TRUE(gc->canBonus);
+}
+
+TEST_F(Autoplay, ThreeKeysOpenTheChestPanelInsteadOfTheWinPanel) {
+  Prefs::SetInt("Keys", 3);
+  Prefs::SetInt("IsTutorial", 0);
+  Load();
+  AutoplayBot bot(Good(), 9);
+  ASSERT_TRUE(PlayUntil(bot, [&] { return !bot.reports().empty(); }));
+  EXPECT_TRUE(bot.reports()[0].won);
+  EXPECT_TRUE(gc->chestPanel->activeSelf());
+  EXPECT_FALSE(gc->winPanel->activeSelf());
+}
+
+TEST_F(Autoplay, ReportsListEveryAttemptAsJson) {
+  auto reports = RunAutoplayLevels(engine(), 2, 11, Good());
+  ASSERT_EQ(reports.size(), 2u);
+  Json j = ReportsToJson(reports);
+  ASSERT_EQ(j.size(), 2u);
+  EXPECT_EQ(j[0]["level"], 1);
+  EXPECT_EQ(j[0]["result"], "won");
+  EXPECT_EQ(j[1]["level"], 2);
+  EXPECT_EQ(j[1]["moneyAfter"], reports[0].reward + reports[1].reward);
+}
+
+}  // namespace
+}  // namespace fw::game
