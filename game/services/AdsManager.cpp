@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Singleton.h"
 #include "game/services/AdsSettings.h"
 
 namespace fw::game {
@@ -36,13 +37,12 @@ FW_REGISTER_COMPONENT(AdsManager)
 
 void AdsManager::OnCreate() {
   if (dntDestroyOnLoad) {
-    DontDestroyOnLoad(gameObject());
-    if (Instance && Instance.Get() != this) {
-      Destroy(gameObject());
-      return;
-    }
+    // A duplicate goes before anything moves: marking it to survive first would carry its whole
+    // root object into the surviving scene, to pile up there with every scene load.
+    if (!ClaimSingleton(this, Instance, true)) return;
+  } else {
+    Instance = this;
   }
-  Instance = this;
   // Every new facade object is unbound until a backend binds itself again.
   isInit = false;
 

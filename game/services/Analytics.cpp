@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Singleton.h"
 #include "engine/platform/Platform.h"
 #include "engine/sdk/AnalyticsSdk.h"
 
@@ -53,11 +54,9 @@ FW_REGISTER_COMPONENT(Analytics)
 
 void Analytics::OnCreate() {
   if (dntDestroyOnLoad) {
-    DontDestroyOnLoad(gameObject());
-    if (Instance && Instance.Get() != this) {
-      Destroy(gameObject());
-      return;
-    }
+    // A duplicate goes before anything moves (see AdsManager::OnCreate).
+    ClaimSingleton(this, Instance, true);
+    return;
   }
   Instance = this;
 }

@@ -255,6 +255,20 @@ TEST_F(AdsTest, DuplicateThatSurvivesSceneLoadsDestroysItselfAndKeepsTheBinding)
   EXPECT_TRUE(AdsManager::IsRewardedAvailable());
 }
 
+TEST_F(AdsTest, DuplicateUnderASharedRootLeavesItsSiblingsInTheLoadedScene) {
+  const char* scene = R"({"objects": [{"name": "Services", "children": [
+    {"name": "Ads", "components": [{"type": "AdsManager", "fields": {"dntDestroyOnLoad": true}}]},
+    {"name": "Wallet"}]}]})";
+  for (int load = 0; load < 3; ++load) {
+    LoadScene(scene);
+    Frames(1);
+  }
+  int surviving = 0;
+  for (const auto& go : engine().scenes().persistent().objects())
+    if (go->name == "Services") ++surviving;
+  EXPECT_EQ(surviving, 1);
+}
+
 TEST_F(AdsTest, DestroyedBackendLeavesTheFacadeInert) {
   StartAds();
   Destroy(MediationAdsBackend::Instance.Get());
