@@ -46,6 +46,7 @@ void Engine::Teardown() {
   routines_.Clear();
   timedCalls_.Clear();
   // Systems go in reverse order of addition, after every component is gone.
+  MergePendingSystems();
   while (!systems_.empty()) systems_.pop_back();
   systemIndex_.clear();
   scenes_.reset();
@@ -63,11 +64,27 @@ Engine* Engine::TryGet() { return gCurrent; }
 void Engine::RegisterStaticReset(std::function<void()> reset) { StaticResets().push_back(std::move(reset)); }
 
 void Engine::AddSystemErased(std::type_index type, std::unique_ptr<EngineSystem> system) {
-  EngineSystem* raw = system.get();
-  systemIndex_[type] = raw;
+  systemIndex_[type] = system.get();
+  // A system made during a frame (lazily, by a component) joins the walk at the next frame: sorting
+  // the list while a step walks it would run some systems twice.
+  if (inFrame_) {
+    pendingSystems_.push_back(std::move(system));
+    return;
+  }
   systems_.push_back(std::move(system));
+  SortSystems();
+}
+
+void Engine::SortSystems() {
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
+}
+
+void Engine::MergePendingSystems() {
+  if (pendingSystems_.empty()) return;
+  for (auto& s : pendingSystems_) systems_.push_back(std::move(s));
+  pendingSystems_.clear();
+  SortSystems();
 }
 
 std::size_t Engine::updateCount() const { return updates_.items.size(); }
@@ -79,6 +96,8 @@ void Engine::Step() { Step(config_.frameStep); }
 
 void Engine::Step(double realDelta) {
   if (realDelta < 0 || !std::isfinite(realDelta)) realDelta = 0;
+  MergePendingSystems();
+  inFrame_ = true;
   // 1. Clock. Game time is scaled; unscaled and real time always advance.
   time_.frameCount += 1;
   time_.unscaledDeltaTime = realDelta;
@@ -134,6 +153,8 @@ void Engine::Step(double realDelta) {
 
   // 12. Commit this frame's changes (preferences) once everything that could change them ran.
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndOfFrame();
+  inFrame_ = false;
+  MergePendingSystems();
 }
 
 void Engine::RunFrames(int frames) {
@@ -147,6 +168,7 @@ void Engine::RunSeconds(double gameSeconds) {
 }
 
 void Engine::Pause(bool paused) {
+  if (!inFrame_) MergePendingSystems();
   std::vector<Component*> all;
   for (Scene* scene : scenes_->liveScenes())
     for (const auto& go : scene->objects())
@@ -161,6 +183,7 @@ void Engine::Pause(bool paused) {
 
 void Engine::Quit() {
   if (quitDone_) return;
+  if (!inFrame_) MergePendingSystems();
   quitDone_ = true;
   std::vector<Handle> handles;
   for (Scene* scene : scenes_->liveScenes())

@@ -134,6 +134,8 @@ class Engine {
   };
 
   void AddSystemErased(std::type_index type, std::unique_ptr<EngineSystem> system);
+  void SortSystems();
+  void MergePendingSystems();
   void RunStarts();
   void ProcessDestroys();
   void DestroyComponentNow(Component* c);
@@ -146,6 +148,8 @@ class Engine {
   TimedCalls timedCalls_;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> pendingSystems_;  // added during a frame
+  bool inFrame_ = false;
   std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
   HookList updates_, lateUpdates_, fixedUpdates_;
   std::vector<Handle> startQueue_;
