@@ -43,10 +43,15 @@ void ShadowController::PublicOnClick() {
 void ShadowController::Apply() {
   widgets::SetSprite(spr, isOn ? spriteOn : spriteOff);
   widgets::SetNormalSprite(btn, isOn ? spriteOn : spriteOff);
-  widgets::SetShadows(dirLight, isOn);
+  widgets::SetShadows(Target(), isOn);
   if (widgets::Present(btnSounds)) widgets::SetEnabled(btnSounds, isOn);
 }
 
-void ShadowController::ForceDisable() { widgets::SetShadows(dirLight, false); }
+void ShadowController::ForceDisable() { widgets::SetShadows(Target(), false); }
+
+Ref<Light> ShadowController::Target() const {
+  // A settings panel made from a template cannot reference the scene's light: it uses the main one.
+  return widgets::Present(dirLight) ? dirLight : Ref<Light>(Light::Main());
+}
 
 }  // namespace fw::game

@@ -1,5 +1,5 @@
-// The real-time shadows toggle of the settings panel: the scene's directional light casts hard
-// shadows while on. Key "Shadow_isOn" (1 on, anything else off, default on).
+// The real-time shadows toggle of the settings panel: the scene's directional light (dirLight, or
+// the main light when it is not set) casts hard shadows while on. Key "Shadow_isOn" (1 on, anything else off, default on).
 #pragma once
 
 #include <string>
@@ -37,6 +37,9 @@ class ShadowController : public Component {
 
   void OnCreate() override;
   static void Describe(TypeBuilder<ShadowController>& t);
+
+ private:
+  Ref<Light> Target() const;  // dirLight, or the scene's main light when none is set
 };
 
 }  // namespace fw::game

@@ -5,6 +5,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
 #include "game/economy/EconomyHooks.h"
 #include "game/economy/TimeBasedItem.h"
 #include "tests/economy/WalletFixture.h"
@@ -326,6 +328,50 @@ TEST_F(WalletTest, AcceptedFreeRewardWithoutAButtonOnlyClosesTheDialog) {
   EXPECT_FALSE(Shown("rewardDialogFree"));
   EXPECT_TRUE(Listener()->changes.empty());
   EXPECT_FALSE(Playing(wallet_->aSource));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shipped wallet template: its dialog buttons are bound to the wallet by name.
+
+TEST_F(WalletTest, WalletTemplateButtonsDriveItsDialogs) {
+  LoadScene(R"({"objects": [
+    {"template": "ui/SoundManager"},
+    {"name": "Canvas", "components": [{"type": "UiRoot"}], "children": [
+      {"name": "Money", "id": "money", "components": [{"type": "Label"}]},
+      {"template": "ui/Wallet", "components": [{"type": "RewardedVideoController", "fields": {
+        "currencyLabel": {"ref": "money"}, "noLockItems": true}}]}]}
+  ]})");
+  RewardedVideoController* wallet = RewardedVideoController::Instance.Get();
+  ASSERT_NE(wallet, nullptr);
+  auto click = [](const char* dialog, const char* button) {
+    GameObject* d = GameObject::Find(dialog);
+    ASSERT_NE(d, nullptr) << dialog;
+    d->transform()->Find(button)->gameObject()->GetComponent<Button>()->Click();
+  };
+  EXPECT_EQ(Text("Money"), "0");
+  wallet->ShowRewardDialog(TypeOfReward::Nomoney, false);
+  EXPECT_EQ(GameObject::Find("RewardDialog")->transform()->Find("Amount")->gameObject()->GetComponent<Label>()->text, "+100");
+  click("RewardDialog", "Close");
+  EXPECT_FALSE(Shown("RewardDialog"));
+
+  wallet->AddCurrency(300, false);
+  auto* hat = CreateGameObject("Hat")->AddComponent<LockItem>();
+  hat->typeLock = TypeOfLock::Shop;
+  hat->useGlobalLock = false;
+  hat->price = 250;
+  hat->ShowLockDialog();
+  ASSERT_TRUE(Shown("ShopLockDialog"));
+  EXPECT_EQ(Text("Price"), "250");
+  click("ShopLockDialog", "Buy");
+  EXPECT_TRUE(hat->available);
+  EXPECT_EQ(wallet->currency, 50);
+  EXPECT_FALSE(Shown("ShopLockDialog"));
+
+  hat->available = false;
+  hat->ShowLockDialog();
+  ASSERT_TRUE(Shown("NoMoneyDialog"));
+  click("NoMoneyDialog", "Close");
+  EXPECT_FALSE(Shown("NoMoneyDialog"));
 }
 
 }  // namespace

@@ -233,6 +233,28 @@ TEST_F(SettingsTest, MusicToggleSilencesTheMusicAndStaysSilentAfterARestart) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The shipped settings panel: each button is bound to its toggle by name.
+
+TEST_F(SettingsTest, SettingsPanelTemplateButtonsFlipTheirToggles) {
+  LoadScene(R"({"objects": [
+    {"name": "Sun", "components": [{"type": "Light"}]},
+    {"name": "Canvas", "components": [{"type": "UiRoot"}], "children": [{"template": "ui/SettingsPanel"}]}
+  ]})");
+  Frames(1);
+  auto press = [](const char* name) { GameObject::Find(name)->GetComponent<Button>()->Click(); };
+  press("Sound");
+  press("Music");
+  press("Vibration");
+  press("Shadows");
+  for (const char* key : {"SoundVolumeController_isOn", "MusicVolumeController_isOn", "Vibration_isOn", "Shadow_isOn"})
+    EXPECT_EQ(Prefs::GetInt(key, -1), 0) << key;
+  EXPECT_FLOAT_EQ(AudioListener::volume, 0.0f);
+  EXPECT_FALSE(Light::Main()->castsShadows()) << "the panel falls back to the scene's main light";
+  EXPECT_EQ(Icon("Music"), "music_off");
+  EXPECT_EQ(ButtonIcon("Vibration"), "vibro_off");
+}
+
+// ---------------------------------------------------------------------------------------------
 // The vibrator bridge.
 
 TEST(VibrationTest, ForwardsEveryCallToTheInstalledDevice) {
