@@ -119,13 +119,17 @@ UiBox UiSystem::VisibleRect() const {
 
 void UiSystem::ApplyAnchors() {
   const UiBox visible = VisibleRect();
-  for (UiRoot* root : roots_) {
-    for (Widget* w : root->gameObject()->GetComponentsInChildren<Widget>()) {
-      if (w->anchor == UiAnchor::None || !w->enabled()) continue;
+  Walk(nodes_);
+  for (const Node& n : nodes_) {
+    for (const auto& c : n.object->components()) {
+      auto* w = dynamic_cast<Widget*>(c.get());
+      if (!w || w->anchor == UiAnchor::None || !w->enabled() || w->IsDestroying()) continue;
+      const UiRoot* root = w->root();
+      if (!root) continue;
       // UiAnchor is None followed by the pivots in order.
       const Vec2 po = PivotOffset(static_cast<UiPivot>(static_cast<int>(w->anchor) - 1));
       const Vec2 target = visible.min + visible.size() * po + w->anchorOffset;
-      Transform* rt = root->transform();
+      const Transform* rt = root->transform();
       Vec3 local = rt->InverseTransformPoint(w->transform()->position());
       local.x = target.x;
       local.y = target.y;
@@ -308,10 +312,10 @@ void UiSystem::PointerCancel(int id) {
 }
 
 void UiSystem::PumpInput() {
-  // A copy: handlers may run game code that reads input, but nothing they do changes this frame's
-  // touches; the copy just keeps the walk independent of the input system's storage.
-  const std::vector<Touch> touches = Input::touches();
-  for (const Touch& t : touches) {
+  // By index and by value: handlers run game code, which may feed the input system; what it feeds
+  // waits for the next frame, so this frame's list keeps its length.
+  for (std::size_t i = 0; i < Input::touches().size(); ++i) {
+    const Touch t = Input::touches()[i];
     switch (t.phase) {
       case TouchPhase::Began: PointerDown(t.fingerId, t.position); break;
       case TouchPhase::Moved: PointerMove(t.fingerId, t.position); break;
