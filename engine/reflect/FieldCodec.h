@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -60,14 +61,19 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Load(T& v, const Json& j, LoadContext& ctx) {
-    if (j.is_number_integer()) {
+    // The JSON reader keeps non-negative integers unsigned: read them as such, or the largest
+    // ones would wrap round to negative values that pass the range check.
+    if (j.is_number_unsigned()) {
+      unsigned long long x = j.get<unsigned long long>();
+      if (x > static_cast<unsigned long long>(std::numeric_limits<T>::max()))
+        ctx.Fail("integer " + std::to_string(x) + " is out of range");
+      v = static_cast<T>(x);
+    } else if (j.is_number_integer()) {
       long long x = j.get<long long>();
       if (x < static_cast<long long>(std::numeric_limits<T>::min()) ||
           (x > 0 && static_cast<unsigned long long>(x) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
         ctx.Fail("integer " + std::to_string(x) + " is out of range");
       v = static_cast<T>(x);
-    } else if (j.is_number_unsigned()) {
-      v = static_cast<T>(j.get<unsigned long long>());
     } else {
       ctx.Fail(std::string("expected an integer, got ") + detail::JsonTypeName(j));
     }
@@ -80,7 +86,11 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Load(T& v, const Json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail(std::string("expected a number, got ") + detail::JsonTypeName(j));
-    v = j.get<T>();
+    // A float field given 1e39 would silently hold infinity.
+    const double x = j.get<double>();
+    if (std::fabs(x) > static_cast<double>(std::numeric_limits<T>::max()))
+      ctx.Fail("number " + j.dump() + " is out of range");
+    v = static_cast<T>(x);
   }
   static Json Dump(T v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
   static void Copy(T s, T& d, CloneContext&) { d = s; }
@@ -110,12 +120,14 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   using U = std::underlying_type_t<E>;
   static void Load(E& v, const Json& j, LoadContext& ctx) {
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<long long>());
+      // Read as the underlying type first, so a number beyond it is refused rather than truncated.
+      U x{};
+      FieldCodec<U>::Load(x, j, ctx);
       if constexpr (EnumNames<E>::kHasNames) {
-        auto x = j.get<long long>();
-        if (x < 0 || x >= static_cast<long long>(EnumNames<E>::names.size()))
+        if (std::cmp_less(x, 0) || std::cmp_greater_equal(x, EnumNames<E>::names.size()))
           ctx.Fail("enum value " + std::to_string(x) + " is out of range");
       }
+      v = static_cast<E>(x);
       return;
     }
     if constexpr (EnumNames<E>::kHasNames) {
@@ -152,7 +164,7 @@ void LoadFloats(float* out, const Json& j, LoadContext& ctx, const char* what) {
   }
   for (int i = 0; i < N; ++i) {
     if (!j[static_cast<std::size_t>(i)].is_number()) ctx.Fail(std::string("expected ") + what + " as numbers");
-    out[i] = j[static_cast<std::size_t>(i)].get<float>();
+    FieldCodec<float>::Load(out[i], j[static_cast<std::size_t>(i)], ctx);
   }
 }
 }  // namespace detail

@@ -172,7 +172,7 @@ GameObject* BuildObject(const Json& spec, GameObject* parent, SceneLoadContext& 
   }
   if (spec.contains("layer")) {
     PathScope scope(ctx, "layer");
-    if (!spec["layer"].is_number_integer() || spec["layer"].get<int>() < 0 || spec["layer"].get<int>() > 31)
+    if (!spec["layer"].is_number_integer() || spec["layer"].get<long long>() < 0 || spec["layer"].get<long long>() > 31)
       ctx.Fail("expected a layer number 0..31");
     go->layer = spec["layer"].get<int>();
   }
@@ -194,8 +194,13 @@ GameObject* BuildObject(const Json& spec, GameObject* parent, SceneLoadContext& 
   }
   if (spec.contains("scale")) {
     PathScope scope(ctx, "scale");
-    if (spec["scale"].is_number()) t->localScale = Vec3(spec["scale"].get<float>());
-    else ReadVec<3>(spec["scale"], &t->localScale.x, ctx, "a scale");
+    if (spec["scale"].is_number()) {
+      float s = 1;
+      FieldCodec<float>::Load(s, spec["scale"], ctx);
+      t->localScale = Vec3(s);
+    } else {
+      ReadVec<3>(spec["scale"], &t->localScale.x, ctx, "a scale");
+    }
   }
   if (spec.contains("components")) {
     PathScope scope(ctx, "components");

@@ -180,7 +180,7 @@ void FieldCodec<Color>::Load(Color& v, const Json& j, LoadContext& ctx) {
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
       if (!j[i].is_number()) ctx.Fail("expected a colour as numbers");
-      c[i] = j[i].get<float>();
+      FieldCodec<float>::Load(c[i], j[i], ctx);
     }
     v = {c[0], c[1], c[2], c[3]};
     return;

@@ -66,6 +66,21 @@ class Pack : public fw::Component {
 };
 FW_REGISTER_COMPONENT(Pack)
 
+enum class Level : std::int16_t { Low = -1, High = 1 };  // no names: loaded by number
+
+class Tally : public fw::Component {
+ public:
+  FW_COMPONENT(Tally)
+  std::int64_t big = 0;
+  std::uint8_t small = 0;
+  Level level = Level::Low;
+  float ratio = 0;
+  static void Describe(fw::TypeBuilder<Tally>& t) {
+    t.Field("big", &Tally::big).Field("small", &Tally::small).Field("level", &Tally::level).Field("ratio", &Tally::ratio);
+  }
+};
+FW_REGISTER_COMPONENT(Tally)
+
 using ReflectTest = fw::test::EngineTest;
 
 constexpr const char* kScene = R"({"objects": [
@@ -190,6 +205,40 @@ TEST_F(ReflectTest, AnExistingComponentIsPatchedByOneEntryOnly) {
   EXPECT_NE(err.find("/objects/1/components/1: component Pack is already patched"), std::string::npos) << err;
   err = LoadSceneError(R"({"objects": [{"components": [{"type": "Transform"}, {"type": "Transform"}]}]})");
   EXPECT_NE(err.find("/objects/0/components/1: component Transform is already patched"), std::string::npos) << err;
+}
+
+// Numbers that do not fit their field are refused, never wrapped, truncated or made infinite.
+TEST_F(ReflectTest, NumbersBeyondTheirFieldAreRefused) {
+  struct Case {
+    const char* object;
+    const char* fragment;
+  } cases[] = {
+      {R"({"components": [{"type": "Gate", "fields": {"hp": 18446744073709551615}}]})", "fields/hp: integer 18446744073709551615 is out of range"},
+      {R"({"components": [{"type": "Tally", "fields": {"big": 9223372036854775808}}]})", "fields/big: integer 9223372036854775808 is out of range"},
+      {R"({"components": [{"type": "Tally", "fields": {"small": 256}}]})", "fields/small: integer 256 is out of range"},
+      {R"({"components": [{"type": "Tally", "fields": {"level": 65537}}]})", "fields/level: integer 65537 is out of range"},
+      {R"({"components": [{"type": "Gate", "fields": {"kind": 4294967296}}]})", "fields/kind: integer 4294967296 is out of range"},
+      {R"({"components": [{"type": "Tally", "fields": {"ratio": 1e39}}]})", "fields/ratio: number 1e+39 is out of range"},
+      {R"({"components": [{"type": "Gate", "fields": {"offset": [0, -1e39, 0]}}]})", "fields/offset: number -1e+39 is out of range"},
+      {R"({"components": [{"type": "Gate", "fields": {"tint": [1, 1e39, 1]}}]})", "fields/tint: number 1e+39 is out of range"},
+      {R"({"scale": 1e39})", "/objects/0/scale: number 1e+39 is out of range"},
+      {R"({"rotation": [1e39, 0, 0]})", "/objects/0/rotation: number 1e+39 is out of range"},
+      {R"({"layer": 4294967296})", "/objects/0/layer: expected a layer number 0..31"},
+  };
+  for (const auto& c : cases) {
+    std::string err = LoadSceneError(std::string(R"({"objects": [)") + c.object + "]}");
+    EXPECT_NE(err.find(c.fragment), std::string::npos) << "error was: " << err;
+  }
+  LoadScene(R"({"objects": [{"name": "Min", "components": [{"type": "Tally", "fields": {"big": -9223372036854775808, "small": 255, "level": -32768, "ratio": 3.4e38}}]},
+                            {"name": "Max", "components": [{"type": "Tally", "fields": {"big": 9223372036854775807, "level": 32767}}]}]})");
+  const Tally* low = engine().scenes().active().Find("Min")->GetComponent<Tally>();
+  const Tally* high = engine().scenes().active().Find("Max")->GetComponent<Tally>();
+  EXPECT_EQ(low->big, std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(high->big, std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(low->small, 255);
+  EXPECT_EQ(static_cast<int>(low->level), -32768);
+  EXPECT_EQ(static_cast<int>(high->level), 32767);
+  EXPECT_FLOAT_EQ(low->ratio, 3.4e38f);
 }
 
 }  // namespace
