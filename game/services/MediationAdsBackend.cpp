@@ -159,11 +159,13 @@ void MediationAdsBackend::InitializeRewardedAds() {
   });
   Subscribe(events.OnAdReceivedReward, [this](const std::string&, const sdk::AdReward&) {
     Write("Rewarded ad received reward");
-    // Only a video this backend is showing pays; a reward reported for anything else (after the
-    // hidden event, or for a video never shown) pays nothing.
+    // Only a video this backend is showing pays and completes. A reward reported for anything else
+    // (after the hidden event, or for a video never shown) is ignored: completing would empty the
+    // facade's list and so drop givers that still wait for their video.
+    if (!rewardedShowing_) return;
     RewardCallback pay = std::move(currentRewardCallback);
     currentRewardCallback = nullptr;
-    if (rewardedShowing_ && pay) pay();
+    if (pay) pay();
     RewardedAdCompleteEvent();
   });
   LoadRewardedAd();

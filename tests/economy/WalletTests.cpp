@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "game/economy/EconomyHooks.h"
+#include "game/economy/RewardManager.h"
 #include "game/economy/TimeBasedItem.h"
 #include "tests/economy/WalletFixture.h"
 
@@ -328,6 +329,22 @@ TEST_F(WalletTest, AcceptedFreeRewardWithoutAButtonOnlyClosesTheDialog) {
   EXPECT_FALSE(Shown("rewardDialogFree"));
   EXPECT_TRUE(Listener()->changes.empty());
   EXPECT_FALSE(Playing(wallet_->aSource));
+}
+
+TEST_F(WalletTest, RewardManagerPaysOnlyMoneyIntoTheWallet) {
+  LoadWallet({}, json::array({{{"name", "Rewards"}, {"components", json::array({{{"type", "RewardManager"}}})}}}));
+  RewardManager* rewards = RewardManager::Instance.Get();
+  ASSERT_NE(rewards, nullptr);
+  LogCapture cap;
+  rewards->AddCurrency(RewardManager::RewardType::money, 120);
+  rewards->AddCurrency(RewardManager::RewardType::milk, 5);
+  rewards->AddCurrency(RewardManager::RewardType::crystals, 7);
+  rewards->AddCurrency(RewardManager::RewardType::customs, 9);
+  EXPECT_EQ(wallet_->currency, 120);
+  EXPECT_EQ(Listener()->changes, std::vector<int>{120});
+  EXPECT_TRUE(cap.Contains("AddMoney+120"));
+  EXPECT_TRUE(cap.Contains("AddMilk+5"));
+  EXPECT_EQ(cap.Lines().size(), 2u);
 }
 
 // ---------------------------------------------------------------------------------------------

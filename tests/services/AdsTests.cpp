@@ -83,6 +83,11 @@ class AdsTest : public test::EngineTest {
     ASSERT_TRUE(AdsManager::IsRewardedAvailable());
   }
 
+  void WaitForReady() {
+    for (int i = 0; i < 300 && !AdsManager::IsRewardedAvailable(); ++i) Frames(1);
+    ASSERT_TRUE(AdsManager::IsRewardedAvailable());
+  }
+
   // Runs until no full-screen ad is on screen any more (the simulated player watches to the end).
   void WatchToTheEnd() {
     for (int i = 0; i < 1200 && Sdk().CurrentAd(); ++i) Frames(1);
@@ -132,7 +137,7 @@ TEST_P(RewardEndingTest, PaysOnlyForAWatchedVideo) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, RewardEndingTest,
     ::testing::Values(EndingCase{"Watched", sdk::ShowScript::Completes(), 1, 2, false},
-                      EndingCase{"RewardReportedAfterClose", RewardAfterHidden(), 0, 2, false},
+                      EndingCase{"RewardReportedAfterClose", RewardAfterHidden(), 0, 1, false},
                       EndingCase{"ClosedEarly", sdk::ShowScript::ClosesEarly(), 0, 1, false},
                       EndingCase{"DisplayFailed", sdk::ShowScript::FailsToDisplay(-4205), 0, 0, true}),
     [](const auto& tc) { return std::string(tc.param.name); });
@@ -171,6 +176,29 @@ TEST_F(AdsTest, LeftoverSubscriberAndNewOneAreBothPaidOnceByTheNextVideo) {
   EXPECT_EQ(leftover->paid, 1);
   EXPECT_EQ(fresh->paid, 1);
   EXPECT_FALSE(AdsManager::OnRewardedVideoShown.HasSubscribers());
+}
+
+TEST_F(AdsTest, RewardReportedForAVideoNeverShownPaysNothing) {
+  StartAds();
+  Payer* payer = NewPayer("payer");
+  payer->Subscribe();
+  const std::string unit = AdsManager::Instance->rewardedID;
+  // A stray report with nothing shown.
+  Sdk().rewarded.OnAdReceivedReward.Raise(unit, sdk::AdReward{});
+  EXPECT_EQ(payer->paid, 0);
+  // A video that failed to display, then a stray report.
+  payer->Subscribe();
+  Sdk().ScriptNextShow(sdk::AdFormat::Rewarded, sdk::ShowScript::FailsToDisplay(-4205));
+  AdsManager::ShowRewarded();
+  Frames(2);
+  Sdk().rewarded.OnAdReceivedReward.Raise(unit, sdk::AdReward{});
+  EXPECT_EQ(payer->paid, 0);
+  // The giver still waits for its video, and the next watched one pays it.
+  EXPECT_TRUE(AdsManager::OnRewardedVideoShown.Contains(payer, &Payer::Pay));
+  WaitForReady();
+  AdsManager::ShowRewarded();
+  WatchToTheEnd();
+  EXPECT_EQ(payer->paid, 1);
 }
 
 TEST_F(AdsTest, VideoWithNoSubscriberStillPlays) {
