@@ -422,7 +422,9 @@ void UiSystem::CollectDrawables(std::vector<UiDrawItem>& out) {
       out.push_back(item);
     }
   }
-  std::stable_sort(keys_.begin(), keys_.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+  // Keys are unique (hierarchy order is part of them), so a plain sort is stable enough, and
+  // unlike stable_sort it needs no temporary buffer.
+  std::sort(keys_.begin(), keys_.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
   sorted_.clear();
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     sorted_.push_back(out[keys_[i].index]);
