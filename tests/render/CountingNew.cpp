@@ -2,6 +2,27 @@
 // program may define these.
 #include "tests/render/CountingNew.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FW_COUNTING_NEW 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FW_COUNTING_NEW 0
+#endif
+#endif
+#ifndef FW_COUNTING_NEW
+#define FW_COUNTING_NEW 1
+#endif
+
+namespace fw::test {
+bool CountingHeapAllocations() { return FW_COUNTING_NEW != 0; }
+}  // namespace fw::test
+
+#if !FW_COUNTING_NEW
+namespace fw::test {
+long long HeapAllocations() { return 0; }
+}  // namespace fw::test
+#else
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -41,3 +62,5 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+#endif  // FW_COUNTING_NEW

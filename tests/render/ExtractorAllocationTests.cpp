@@ -30,6 +30,7 @@ namespace {
 class ExtractorAllocationTest : public test::EngineTest {};
 
 TEST_F(ExtractorAllocationTest, SteadyFramesAllocateNothing) {
+  if (!test::CountingHeapAllocations()) GTEST_SKIP() << "the address sanitizer owns operator new here";
   auto skin = std::make_shared<fw::Material>();
   skin->mainTexture = Asset<Texture>(std::make_shared<Texture>(8, 8, Color{0.5f, 0.5f, 1, 1}), "");
   Resources::Put<fw::Material>("materials/alloc_skin", skin);

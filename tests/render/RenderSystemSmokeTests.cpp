@@ -116,6 +116,7 @@ TEST_F(RenderSystemSmokeTest, TheAdPlaceholderCoversTheGameUntilItsCloseButtonIs
 }
 
 TEST_F(RenderSystemSmokeTest, SteadyFramesDrawWithoutAllocating) {
+  if (!test::CountingHeapAllocations()) GTEST_SKIP() << "the address sanitizer owns operator new here";
   view_->ShowFrameTimes(true);
   std::vector<UiDrawItem> uiScratch;
   long long renderAllocations = 0;
