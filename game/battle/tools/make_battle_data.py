@@ -132,8 +132,9 @@ def write_animators():
 
 # --------------------------------------------------------------------------------------------
 # Mob templates: root (Enemy) > Pivot (shrink tween; turned to the waypoint's heading) > Model
-# (Animator, AnimationEvents, body collider with EnemyRef) > body parts, head (collider with
-# EnemyRef) and armour pieces; hit-point text above the head where the designer wants one.
+# (Animator, AnimationEvents, one collider from the feet to the top of the head, with EnemyRef) >
+# body parts, head and armour pieces; hit-point text above the head where the designer wants one.
+# One collider per mob: crowds of mobs cost the physics broadphase per collider pair.
 
 def armour_pieces(count, material='iron'):
     spots = [
@@ -158,10 +159,8 @@ def mob_template(name, skin, controller, size=1.0, speed_tmp=1.0, armour=0, hp_t
     body_h = 1.8 * size
     parts = [
         mesh('Body', 'capsule', skin, pos=(0, 0.75 * size, 0), scale=(0.8 * size, 0.55 * size, 0.7 * size)),
-        obj('Head', pos=(0, 1.45 * size, 0), comps=[
-            comp('MeshRenderer', mesh='sphere', materials=[mat(skin)]),
-            comp('SphereCollider', radius=0.5),
-            comp('EnemyRef', me=ref('mob'))], scale=0.55 * size, children=[
+        obj('Head', pos=(0, 1.45 * size, 0), comps=[comp('MeshRenderer', mesh='sphere', materials=[mat(skin)])],
+            scale=0.55 * size, children=[
             mesh('EyeL', 'sphere', 'eye', pos=(-0.2, 0.1, 0.42), scale=0.18),
             mesh('EyeR', 'sphere', 'eye', pos=(0.2, 0.1, 0.42), scale=0.18)]),
         mesh('ArmL', 'capsule', skin, pos=(-0.48 * size, 0.85 * size, 0), rot=(0, 0, 20), scale=(0.22 * size, 0.35 * size, 0.22 * size)),
