@@ -42,8 +42,11 @@ class GfxSystem : public EngineSystem {
   const std::vector<WorldText*>& worldTexts() const { return texts_; }
 
   void OnAfterUpdate() override;
-  // After animators (100) and tweens (200): effects move with this frame's animated positions.
-  int Order() const override { return 300; }
+  // After animators (100) and tweens (200), so effects move with this frame's animated positions,
+  // and after every other service: the system is added on first use, possibly while the engine
+  // walks its services (a trigger callback spawning an effect), and sorting last makes that an
+  // append rather than a shift under the walk.
+  int Order() const override { return 2500; }
 
  private:
   template <class T>

@@ -1,6 +1,6 @@
 // The UI service: maps the screen onto UI space, routes touches to widgets, and lists what to draw.
 //
-// Touches. Each frame, after the input system sampled the touches (OnFrameBegin, Order 50), every
+// Touches. Each frame, after the input system sampled the touches (OnFrameBegin), every
 // touch that began is hit-tested: the top-most object under it (highest panel depth, then widget
 // depth, then the later in the hierarchy) whose Widget contains the point and which either has an
 // enabled touch handler that accepts touches (Button, Slider, DragScrollView, CenterOnClick...) or a
@@ -118,8 +118,10 @@ class UiSystem : public EngineSystem {
 
   void OnFrameBegin() override;
   void OnPause(bool paused) override;
-  // After the input system has sampled this frame's touches.
-  int Order() const override { return 50; }
+  // After the input system (−1000) has sampled this frame's touches, and after every other service:
+  // the system is added on first use, possibly while the engine walks its services, and sorting
+  // last makes that an append rather than a shift under the walk.
+  int Order() const override { return 3000; }
 
  private:
   struct Node;
