@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/AutoplayRun.h"
 #include "app/ScenarioRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -26,6 +27,8 @@ int RunHeadless(const Options& o) {
   PlatformOptions platform;
   platform.dataDir = cfg.dataDir;
   Platform::Install(engine, platform);
+
+  if (o.autoplay) return RunAutoplay(engine, o, std::cout);
 
   if (!o.script.empty()) {
     ScenarioRunner runner(engine, std::cout);

@@ -11,5 +11,5 @@ GAME=build/release/app/fourwalls
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$GAME" "$@"; then
   exit 0
 fi
-echo "run: no window could be opened; playing headless instead" >&2
-exec "$GAME" --headless "$@"
+echo "run: no window could be opened; the autoplay bot plays headless instead" >&2
+exec "$GAME" --headless --autoplay --levels 5 "$@"

@@ -1,0 +1,84 @@
+#include "app/AutoplayRun.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "game/battle/AutoplayBot.h"
+
+namespace fw::app {
+namespace {
+
+double Round2(double v) { return std::round(v * 100.0) / 100.0; }
+
+}  // namespace
+
+int RunAutoplay(Engine& engine, const Options& o, std::ostream& out) {
+  if (!o.scene.empty()) {
+    LoadResult r = engine.scenes().LoadSceneNow(o.scene);
+    if (!r.ok) {
+      out << "fourwalls: " << r.error << "\n";
+      return 2;
+    }
+  }
+  const auto wallStart = std::chrono::steady_clock::now();
+  std::vector<game::LevelReport> reports = game::RunAutoplayLevels(engine, o.levels, o.seed);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (reports.empty()) {
+    out << "fourwalls: the autoplay bot could not play (" << engine.scenes().lastError() << ")\n";
+    return 2;
+  }
+
+  Json levels = Json::array();
+  double gameSeconds = 0;
+  int won = 0;
+  for (const game::LevelReport& r : reports) {
+    char line[200];
+    std::snprintf(line, sizeof line, "level %d%s: %s on side %d, tower HP %d, reward %d, money %d, %.1f game s%s",
+                  r.level, r.bonus ? " (bonus)" : "", r.won ? "won" : "lost", r.sideReached, r.towerHpLeft, r.reward,
+                  r.moneyAfter, r.gameSeconds, r.secondChanceTaken ? ", second chance taken" : "");
+    out << line << "\n";
+    gameSeconds += r.gameSeconds;
+    won += r.won ? 1 : 0;
+    levels.push_back({{"level", r.level},
+                      {"result", r.won ? "won" : "lost"},
+                      {"bonus", r.bonus},
+                      {"side", r.sideReached},
+                      {"towerHP", r.towerHpLeft},
+                      {"reward", r.reward},
+                      {"money", r.moneyAfter},
+                      {"gameSeconds", Round2(r.gameSeconds)},
+                      {"secondChance", r.secondChanceTaken}});
+  }
+  const double factor = wall > 0 ? gameSeconds / wall : 0;
+  char summary[200];
+  std::snprintf(summary, sizeof summary, "%zu levels: %d won, %zu lost, %.1f game s in %.2f wall s, %.0fx real time",
+                reports.size(), won, reports.size() - static_cast<std::size_t>(won), gameSeconds, wall, factor);
+  out << summary << "\n";
+
+  if (!o.report.empty()) {
+    Json report{{"levels", levels},
+                {"summary",
+                 {{"levels", reports.size()},
+                  {"won", won},
+                  {"lost", reports.size() - static_cast<std::size_t>(won)},
+                  {"gameSeconds", Round2(gameSeconds)},
+                  {"seed", o.seed},
+                  // Wall-clock figures: the only part that differs between two runs of one seed.
+                  {"wallSeconds", Round2(wall)},
+                  {"xRealTime", std::round(factor)}}}};
+    std::ofstream file(o.report);
+    if (!file) {
+      out << "fourwalls: cannot write " << o.report << "\n";
+      return 1;
+    }
+    file << report.dump(2) << "\n";
+  }
+  engine.Quit();
+  return 0;
+}
+
+}  // namespace fw::app
