@@ -44,8 +44,21 @@ struct UiSystem::Node {
 
 namespace {
 
+// Translation × rotation × scale, built directly (the walk makes one per object per frame).
 Mat4 LocalMatrix(const Transform& t) {
-  return glm::translate(Mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) * glm::scale(Mat4(1.0f), t.localScale);
+  const glm::mat3 r = glm::mat3_cast(t.localRotation);
+  Mat4 m(1.0f);
+  for (int i = 0; i < 3; ++i) m[i] = Vec4(r[i] * t.localScale[i], 0.0f);
+  m[3] = Vec4(t.localPosition, 1.0f);
+  return m;
+}
+
+// The component as T when its described type is T or derives from it: cheaper than dynamic_cast
+// on the per-frame walk. Only for component types (interfaces need dynamic_cast).
+template <class T>
+T* As(Component* c) {
+  static const ComponentType& type = ComponentType::Of<T>();
+  return c->type().IsA(type) ? static_cast<T*>(c) : nullptr;
 }
 
 Vec2 Apply(const Mat4& m, Vec2 p) {
@@ -53,11 +66,14 @@ Vec2 Apply(const Mat4& m, Vec2 p) {
   return {r.x, r.y};
 }
 
-Widget* FirstWidget(const GameObject& go) {
+template <class T>
+T* FirstOf(const GameObject& go) {
   for (const auto& c : go.components())
-    if (auto* w = dynamic_cast<Widget*>(c.get()); w && !c->IsDestroying()) return w;
+    if (T* t = As<T>(c.get()); t && !c->IsDestroying()) return t;
   return nullptr;
 }
+
+Widget* FirstWidget(const GameObject& go) { return FirstOf<Widget>(go); }
 
 bool AcceptsTouch(Component* c) {
   auto* h = dynamic_cast<UiTouchHandler*>(c);
@@ -122,7 +138,7 @@ void UiSystem::ApplyAnchors() {
   Walk(nodes_);
   for (const Node& n : nodes_) {
     for (const auto& c : n.object->components()) {
-      auto* w = dynamic_cast<Widget*>(c.get());
+      auto* w = As<Widget>(c.get());
       if (!w || w->anchor == UiAnchor::None || !w->enabled() || w->IsDestroying()) continue;
       const UiRoot* root = w->root();
       if (!root) continue;
@@ -163,7 +179,7 @@ void UiSystem::Walk(std::vector<Node>& out) const {
       n.clipBox = f.clipBox;
       n.seq = seq++;
       float childAlpha = f.alpha;
-      if (const Panel* p = go->GetComponent<Panel>(); p && p->enabled()) {
+      if (const Panel* p = FirstOf<Panel>(*go); p && p->enabled()) {
         n.panelAlpha = p->alpha();
         n.panelDepth = p->depth;
         childAlpha *= p->alpha();
@@ -350,7 +366,7 @@ void UiSystem::CollectDrawables(std::vector<UiDrawItem>& out) {
   for (const Node& n : nodes_) {
     const Widget* first = FirstWidget(*n.object);
     for (const auto& c : n.object->components()) {
-      const auto* w = dynamic_cast<const Widget*>(c.get());
+      const Widget* w = As<Widget>(c.get());
       if (!w || !w->enabled() || w->IsDestroying() || !w->draws()) continue;
       UiDrawItem item;
       item.widget = w;
@@ -374,7 +390,8 @@ void UiSystem::CollectDrawables(std::vector<UiDrawItem>& out) {
       }
       Color color = w->color;
       float pictureAlpha = 1.0f;
-      if (const auto* label = dynamic_cast<const Label*>(w)) {
+      Component* wc = c.get();
+      if (const Label* label = As<Label>(wc)) {
         if (label->text.empty()) continue;
         item.kind = UiDrawItem::Kind::Text;
         item.text = label->text;
@@ -382,7 +399,7 @@ void UiSystem::CollectDrawables(std::vector<UiDrawItem>& out) {
         item.align = label->alignment;
         item.wrap = label->wraps();
         item.lineSpacing = label->lineSpacing;
-      } else if (const auto* sprite = dynamic_cast<const UiSprite*>(w)) {
+      } else if (const UiSprite* sprite = As<UiSprite>(wc)) {
         item.kind = UiDrawItem::Kind::Sprite;
         item.spriteName = sprite->spriteName();
         if (const Sprite* s = sprite->sprite()) {
