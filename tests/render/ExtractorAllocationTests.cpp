@@ -1,12 +1,10 @@
-// A steady busy scene is extracted without a single heap allocation of the extractor's own:
-// meshes with textured materials, a particle effect, a moving trail, world texts and UI whose
-// texts change every frame. What the UI kit's own listing of drawables allocates is measured on
-// its own and reported (it belongs to engine/ui), so this test pins down the extractor.
+// A steady busy scene is extracted without a single heap allocation (the UI kit's listing of
+// drawables included): meshes with textured materials, a particle effect, a moving trail, world
+// texts and UI whose texts change every frame.
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +17,6 @@
 #include "engine/gfx/WorldText.h"
 #include "engine/render/SceneExtractor.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/UiSystem.h"
 #include "tests/render/CountingNew.h"
 #include "tests/render/FakeGpu.h"
 #include "tests/support/TestSupport.h"
@@ -62,8 +59,6 @@ TEST_F(ExtractorAllocationTest, SteadyFramesAllocateNothing) {
   RenderFrame frame;
 
   long long extractAllocations = 0;
-  long long uiKitAllocations = 0;
-  std::vector<UiDrawItem> uiScratch;
   std::size_t maxParticles = 0;
   for (int i = 0; i < 240; ++i) {
     // The game changes what it shows, as a battle does every frame.
@@ -76,19 +71,10 @@ TEST_F(ExtractorAllocationTest, SteadyFramesAllocateNothing) {
     const long long before = test::HeapAllocations();
     extractor.Extract(frame);
     // The first second fills caches and grows the frame's vectors to their working size.
-    const long long afterExtract = test::HeapAllocations();
-    UiSystem::Get().CollectDrawables(uiScratch);
-    if (i >= 60) {
-      extractAllocations += afterExtract - before;
-      uiKitAllocations += test::HeapAllocations() - afterExtract;
-    }
+    if (i >= 60) extractAllocations += test::HeapAllocations() - before;
     maxParticles = std::max(maxParticles, frame.particles.size());
   }
-  RecordProperty("ui_kit_allocations_per_frame", std::to_string(uiKitAllocations / 180));
-  if (uiKitAllocations > 0) {
-    std::printf("note: UiSystem::CollectDrawables allocates %lld times per frame\n", uiKitAllocations / 180);
-  }
-  EXPECT_EQ(extractAllocations - uiKitAllocations, 0) << "the extractor's own heap allocations in 180 steady frames";
+  EXPECT_EQ(extractAllocations, 0) << "heap allocations in 180 steady extractions";
   // The scene really was busy.
   EXPECT_EQ(frame.meshes.size(), 30u);
   EXPECT_EQ(frame.worldTexts.size(), 30u);

@@ -17,7 +17,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
-#include "engine/ui/UiSystem.h"
 #include "tests/render/CountingNew.h"
 
 namespace fw::render {
@@ -118,24 +117,16 @@ TEST_F(RenderSystemSmokeTest, TheAdPlaceholderCoversTheGameUntilItsCloseButtonIs
 TEST_F(RenderSystemSmokeTest, SteadyFramesDrawWithoutAllocating) {
   if (!test::CountingHeapAllocations()) GTEST_SKIP() << "the address sanitizer owns operator new here";
   view_->ShowFrameTimes(true);
-  std::vector<UiDrawItem> uiScratch;
   long long renderAllocations = 0;
-  long long uiKitAllocations = 0;
   for (int i = 0; i < 180; ++i) {
     Step();
     view_->AddFrameTimes(16.0, 2.0, 1.0);
     // The render step once more, counted: extraction, overlay text, drawing.
     const long long before = test::HeapAllocations();
     view_->OnRender();
-    const long long afterRender = test::HeapAllocations();
-    UiSystem::Get().CollectDrawables(uiScratch);  // the UI kit's own share, counted apart
-    if (i >= 60) {
-      renderAllocations += afterRender - before;
-      uiKitAllocations += test::HeapAllocations() - afterRender;
-    }
+    if (i >= 60) renderAllocations += test::HeapAllocations() - before;
   }
-  RecordProperty("ui_kit_allocations_per_frame", std::to_string(uiKitAllocations / 120));
-  EXPECT_EQ(renderAllocations - uiKitAllocations, 0) << "heap allocations of 120 steady render steps";
+  EXPECT_EQ(renderAllocations, 0) << "heap allocations of 120 steady render steps";
   EXPECT_GT(renderer_->Stats().drawCalls, 5);
   EXPECT_GT(renderer_->Stats().glyphs, 5) << "the overlay and the label were drawn";
 }
