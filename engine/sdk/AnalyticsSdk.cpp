@@ -147,7 +147,8 @@ void AnalyticsSdk::Append(AnalyticsEvent event) {
     std::lock_guard lock(mutex_);
     if (!config_.collectionEnabled) return;
     events_.push_back(std::move(event));
-    if (fileFailed_) return;
+    // No data folder (tests, in-memory runs): events are kept in memory only.
+    if (fileFailed_ || dataFolder_.empty()) return;
     if (!file_.is_open()) {
       std::error_code ignored;  // a failure shows up when the file is opened
       std::filesystem::create_directories(dataFolder_, ignored);

@@ -123,6 +123,11 @@ CrashReporterSdk::~CrashReporterSdk() {
 bool CrashReporterSdk::Initialize() {
   std::lock_guard lock(mutex_);
   if (initialized_) return true;
+  if (dataFolder_.empty()) {
+    // No data folder (tests, in-memory runs): errors are kept in memory, signals are left alone.
+    initialized_ = true;
+    return true;
+  }
   std::error_code ignored;  // a failure shows up when the file is opened
   std::filesystem::create_directories(dataFolder_, ignored);
   fd_ = ::open(FilePath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
