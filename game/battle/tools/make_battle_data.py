@@ -333,8 +333,8 @@ def tower():
 
 
 def camera_rig():
-    cam = (0.0, 11.0, -42.0)
-    target = (0.0, 8.0, -4.0)
+    cam = (0.0, 10.0, -37.0)
+    target = (0.0, 7.0, -6.0)
     poses = {
         'CamBase': (cam, target),
         'CamWin': ((0.0, 21.0, -20.0), (0.0, TOP, 0.0)),
@@ -364,7 +364,7 @@ def camera_rig():
 
 # ---- UI.
 
-def widget(name, pos, w, h, color='#00000000', comps=None, children=None, oid=None, active=None, depth=0, anchor=None, block=False):
+def widget(name, pos, w, h, color='#ffffff', comps=None, children=None, oid=None, active=None, depth=0, anchor=None, block=False):
     fields = dict(width=w, height=h, color=color, depth=depth)
     if block:
         fields['blocksTouches'] = True
@@ -410,7 +410,11 @@ def switch_panels(oid, show, hide):
 
 
 def panel(name, oid, children, active=False, color='#000000a0'):
-    return widget(name, (0, 0), 1080, 1920, color=color, oid=oid, active=active, children=children, block=True, depth=10)
+    # The container stays at full alpha (a widget's alpha multiplies down to its children); the dim
+    # background is a sprite of its own behind the content.
+    dim = sprite('Dim', (0, 0), 1080, 1920, color, depth=0)
+    return widget(name, (0, 0), 1080, 1920, color='#ffffff', oid=oid, active=active, children=[dim] + children, block=True,
+                  depth=10)
 
 
 def ui():
@@ -492,8 +496,9 @@ def ui():
         ]))
     tutorial = obj('Tutorial', oid='tutorial', comps=[comp('TowerTutorial', screens=[ref('tutScreen%d' % i) for i in range(3)],
                                                           bgFader=ref('bgFader'), tutorialStarter=ref('tutorialStarter'))], children=[
-        widget('BgFader', (0, 0), 1080, 1920, color='#000000a0', oid='bgFader', active=False, block=True, depth=30),
-        panel('TutorialStarter', 'tutorialStarter', color='#00000080', children=[
+        obj('BgFader', oid='bgFader', active=False, comps=[
+            comp('UiSprite', width=1080, height=1920, color='#000000a0', depth=0, blocksTouches=True)]),
+        panel('TutorialStarter', 'tutorialStarter', color='#000000d0', children=[
             label('Text', (0, 200), 'New here? Learn to defend the tower.', size=54, w=1000, h=200),
             button('Start', (0, -100), 'SHOW ME', [call('tutorial', 'TowerTutorial', 'StartTutorial')], oid='tutorialStartButton'),
             button('Skip', (0, -300), 'SKIP', [call('tutorial', 'TowerTutorial', 'EndTutorial'),
