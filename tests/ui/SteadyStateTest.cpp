@@ -15,6 +15,11 @@ std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// The address sanitizer brings its own allocator; replacing part of it mismatches the pairs.
+#if defined(__SANITIZE_ADDRESS__)
+#define FW_COUNT_ALLOCATIONS 0
+#else
+#define FW_COUNT_ALLOCATIONS 1
 void* operator new(std::size_t size) {
   if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -22,6 +27,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace fw {
 namespace {
@@ -29,6 +35,7 @@ namespace {
 class SteadyStateTest : public test::UiTest {};
 
 TEST_F(SteadyStateTest, CollectingASettledSceneAllocatesNothing) {
+  if (!FW_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
   LoadScene(R"({"objects": [
     {"name": "Sun", "components": [{"type": "Light"}]},
     {"name": "Tower", "components": [{"type": "MeshRenderer", "fields": {"mesh": "cylinder"}}]},

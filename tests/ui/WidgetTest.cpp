@@ -65,7 +65,8 @@ TEST_F(WidgetTest, RectsFollowPivotPositionAndParentScaleInTheRenderersCorners) 
     LoadScene(std::string(R"({"objects": [{"name": "Canvas", "components": [{"type": "UiRoot"}], "children": [
       {"name": "W", "position": [100, 50, 0], "components": [{"type": "UiSprite", "fields":
         {"width": 200, "height": 100, "pivot": ")") + c.pivot + R"("}}]}]}]})");
-    const UiDrawItem* item = ItemOf(Draw(), "W");
+    const auto items = Draw();
+    const UiDrawItem* item = ItemOf(items, "W");
     ASSERT_NE(item, nullptr);
     EXPECT_FLOAT_EQ(item->rect.x, c.expected.x) << c.pivot;
     EXPECT_FLOAT_EQ(item->rect.y, c.expected.y) << c.pivot;
@@ -79,7 +80,8 @@ TEST_F(WidgetTest, ScaleAndRotationOfParentsReachTheRectAndTheHitArea) {
     {"name": "Wheel", "position": [0, 200, 0], "scale": [2, 2, 1], "rotation": [0, 0, 90], "children": [
       {"name": "Sector", "position": [100, 0, 0], "components": [
         {"type": "UiSprite", "fields": {"width": 100, "height": 20, "blocksTouches": true}}]}]}]}]})");
-  const UiDrawItem* item = ItemOf(Draw(), "Sector");
+  const auto items = Draw();
+  const UiDrawItem* item = ItemOf(items, "Sector");
   ASSERT_NE(item, nullptr);
   EXPECT_NEAR(item->rect.w, 200, 1e-3f);
   EXPECT_NEAR(item->rect.h, 40, 1e-3f);
