@@ -1,6 +1,10 @@
 // End-to-end flows on the battle scene of the data folder, played frame by frame by the autoplay
 // bot through the engine's input, with the platform services installed (in-memory preferences,
 // the simulated ad network, analytics).
+#include <chrono>
+#include <thread>
+#include <variant>
+
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
@@ -41,6 +45,26 @@ class Autoplay : public fw::test::EngineTest {
     }
     return done();
   }
+  // The analytics events the SDK stand-in received, with their parameters as "name=value".
+  static std::vector<std::pair<std::string, std::string>> Events() {
+    std::vector<std::pair<std::string, std::string>> out;
+    sdk::SdkSuite* suite = SdkSystem::Suite();
+    if (!suite) return out;
+    for (const auto& e : suite->Analytics().Events()) {
+      std::string params;
+      for (const auto& p : e.parameters) {
+        params += (params.empty() ? "" : ",") + p.name + "=";
+        if (const auto* text = std::get_if<std::string>(&p.value)) params += *text;
+      }
+      out.emplace_back(e.name, params);
+    }
+    return out;
+  }
+  static bool HasEvent(const std::string& name, const std::string& params) {
+    for (const auto& [n, p] : Events())
+      if (n == name && p == params) return true;
+    return false;
+  }
   GameController* gc = nullptr;
 };
 
@@ -61,6 +85,9 @@ TEST_F(Autoplay, AFreshInstallPlaysAndWinsLevelOne) {
   GameController* c = GameController::Instance;
   ASSERT_TRUE(c);
   EXPECT_TRUE(c->myTower->myChest->activeSelf()) << "the loot chest waits on the tower";
+  // The analytics worker reports asynchronously; give it a moment of real time.
+  for (int i = 0; i < 200 && !HasEvent("Win", "level=1"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(HasEvent("Win", "level=1"));
 }
 
 TEST_F(Autoplay, ALossOnSideTwoIsReplayedFromItsStartWithTheSecondChance) {
@@ -75,6 +102,8 @@ TEST_F(Autoplay, ALossOnSideTwoIsReplayedFromItsStartWithTheSecondChance) {
   EXPECT_TRUE(gc->losePanel->activeSelf());
   EXPECT_LE(gc->myTower->HP, 0);
   EXPECT_EQ(gc->currentSide, 2);
+  for (int i = 0; i < 200 && !HasEvent("Lose", "level=1,wall=3"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(HasEvent("Lose", "level=1,wall=3"));
   // The bot takes the second chance: the simulated rewarded video plays, then the side restarts.
   bot.passive = false;
   ASSERT_TRUE(PlayUntil(bot, [&] { return gc->isGameOn; }, 30));

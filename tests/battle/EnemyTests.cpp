@@ -1,5 +1,7 @@
 // One mob: hits by stroke, armour, the danger zone, the strike at the top through its animation
 // event, removal at a loss, and the animation states it takes on the way.
+#include <set>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
@@ -229,6 +231,64 @@ TEST_F(Mobs, MobsFreezeWhilePlayIsOff) {
   gc->isGameOn = false;
   Seconds(1);
   EXPECT_EQ(e->transform()->position(), at);
+}
+
+}  // namespace
+}  // namespace fw::game::test
+
+namespace fw::game::test {
+namespace {
+
+// The damage of one boss blow by level; a pair means a uniform choice between the two.
+TEST_F(Mobs, BossBlowsHitHarderOnLaterLevels) {
+  Enemy* e = Release(Mob(0, MobType::Boss, 10));
+  ASSERT_TRUE(e);
+  auto* events = e->model->GetComponent<AnimationEvents>();
+  ASSERT_TRUE(events);
+  struct Band {
+    int level;
+    std::set<int> boss1, boss2, boss3;
+  } bands[] = {{1, {1}, {1}, {1}}, {30, {1}, {1}, {1}}, {31, {2, 3}, {1, 2}, {1, 2}}, {50, {2, 3}, {1, 2}, {1, 2}},
+               {51, {4, 5}, {4}, {2, 3}}, {90, {4, 5}, {4}, {2, 3}}};
+  for (const Band& b : bands) {
+    gc->currentLevel = b.level;
+    std::set<int> d1, d2, d3;
+    for (int i = 0; i < 100; ++i) {
+      d1.insert(events->GetDmgForBoss1());
+      d2.insert(events->GetDmgForBoss2());
+      d3.insert(events->GetDmgForBoss3());
+    }
+    EXPECT_EQ(d1, b.boss1) << "level " << b.level;
+    EXPECT_EQ(d2, b.boss2) << "level " << b.level;
+    EXPECT_EQ(d3, b.boss3) << "level " << b.level;
+  }
+  // The splitter's blow is 1 once its own hit points are below 3.
+  gc->currentLevel = 60;
+  e->HP = 2;
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(events->GetDmgForBoss3(), 1);
+}
+
+TEST_F(Mobs, BossBlowEventsStrikeOnlyWhilePlayRunsAndTheBossLives) {
+  Enemy* e = Release(Mob(0, MobType::Boss, 10));
+  ASSERT_TRUE(e);
+  auto* events = e->model->GetComponent<AnimationEvents>();
+  events->Boss1Hit();
+  EXPECT_EQ(tower->HP, 9);
+  events->Boss4Hit();
+  EXPECT_EQ(tower->HP, 8);
+  LogCapture log;
+  events->Boss3Hit();
+  EXPECT_EQ(tower->HP, 8) << "no teleporter, splitter or marker on this boss: nothing happens";
+  events->PrintEvent("blow");
+  EXPECT_TRUE(log.Contains("PrintEvent: blow called at: "));
+  e->HP = 0;
+  events->Boss1Hit();
+  events->EnemyHit();
+  EXPECT_EQ(tower->HP, 8) << "a dead boss strikes no more";
+  e->HP = 5;
+  gc->isGameOn = false;
+  events->Boss4Hit();
+  EXPECT_EQ(tower->HP, 8);
 }
 
 }  // namespace

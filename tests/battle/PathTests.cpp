@@ -3,6 +3,9 @@
 #include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/Instantiate.h"
+#include "engine/anim/TweenScale.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/battle/GroundTrigger.h"
 #include "game/battle/MobLauncher.h"
 #include "tests/battle/BattleFixture.h"
 
@@ -91,6 +94,30 @@ TEST_F(Paths, MobsWalkFromNodeToNodeTakingEachNodesStateAndHeading) {
   EXPECT_NEAR(e->pivot->transform()->eulerAngles().y, 0, 0.5) << "end has heading 0";
   Frames(1);
   EXPECT_GT(e->transform()->position().y, 0.1f);
+}
+
+TEST_F(Paths, MobsEnteringTheGroundTriggerShrink) {
+  GameObject* zone = CreateGameObject("GroundTrigger");
+  zone->transform()->localPosition = Vec3(0, 1, 10);
+  zone->AddComponent<GroundTrigger>();
+  auto* box = zone->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  box->size = Vec3(4, 2, 4);
+  WayPoint* far = Node("Far", Vec3(0, 0, 40));
+  Enemy* e = Walker(Vec3(0), far, 10);
+  // The template's pivot shrinks from full size to 0.8 over 0.2 s when the tween plays.
+  auto* shrink = e->pivot->AddComponent<TweenScale>();
+  shrink->from = Vec3(1);
+  shrink->to = Vec3(0.8f);
+  shrink->duration = 0.2f;
+  shrink->SetEnabled(false);
+  e->tweenScale = shrink;
+  Seconds(0.5);
+  EXPECT_FLOAT_EQ(e->pivot->transform()->localScale.x, 1) << "not yet in the zone";
+  Seconds(0.6);
+  EXPECT_EQ(zone->GetComponent<GroundTrigger>()->currentEnemy->me.Get(), e);
+  Seconds(0.3);
+  EXPECT_NEAR(e->pivot->transform()->localScale.x, 0.8f, 1e-4);
 }
 
 TEST_F(Paths, TheLauncherHandsEachMobOverToItsOwnPathIndependently) {

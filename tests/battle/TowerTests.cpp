@@ -1,6 +1,8 @@
 // The tower: hit points and models, crack effects, flags, the crown and the loot chest; the damage
 // marker; the model table.
 #include "engine/prefs/Prefs.h"
+#include "engine/core/SceneManager.h"
+#include "engine/gfx/WorldText.h"
 #include "game/battle/HitEffect.h"
 #include "tests/battle/BattleFixture.h"
 
@@ -103,6 +105,36 @@ TEST_F(TowerHits, TheChestIsShownAfterAWinAndRemovedAtTheNextReset) {
   EXPECT_FALSE(tower->myChest->activeSelf());
   Frames(1);
   EXPECT_FALSE(extraRef);
+}
+
+TEST_F(TowerHits, DamageMarkersShowTheBlowAboveOne) {
+  GameObject* text = CreateGameObject("Text", hitEffectTemplate);
+  hitEffectTemplate->GetComponent<HitEffect>()->text = text->AddComponent<WorldText>();
+  auto markerTexts = [this] {
+    std::vector<std::string> out;
+    for (GameObject* r : engine().scenes().active().GetRootObjects())
+      if (auto* h = r->GetComponent<HitEffect>(); h && !r->IsDestroying()) out.push_back(h->text->text);
+    return out;
+  };
+  Config::MobInfo m = Mob(0);
+  m.speed = 0.001f;
+  SetAllLevels(Wave({m}));
+  gc->StartNewGame();
+  Frames(2);
+  ASSERT_EQ(Mobs().size(), 1u);
+  Enemy* e = Mobs()[0];
+  e->HitTheTower(1, true);
+  EXPECT_EQ(markerTexts(), std::vector<std::string>{""});
+  e->HitTheTower(4, true);
+  EXPECT_EQ(markerTexts(), (std::vector<std::string>{"", "-4"}));
+  e->HitTheTower(2, false);
+  EXPECT_EQ(markerTexts().size(), 2u) << "no marker without the effect flag";
+  EXPECT_EQ(tower->HP, 10 - 1 - 4 - 2);
+  GameObject* where = CreateGameObject("Blow");
+  where->transform()->localPosition = Vec3(1, 5, -4);
+  e->HitTheTower(where->transform(), 3);
+  auto texts = markerTexts();
+  EXPECT_EQ(texts.back(), "-3");
 }
 
 TEST_F(TowerHits, ABlowMarkerStandsAtTheFixedDepthLineAndGoesAfterHalfASecond) {
