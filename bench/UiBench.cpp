@@ -36,7 +36,8 @@ void BuildUi(int widgets) {
     std::string name = "W";
     name += std::to_string(i);
     fw::GameObject* go = fw::CreateGameObject(name, panel);
-    go->transform()->localPosition = {static_cast<float>((i * 37) % 1000 - 500), static_cast<float>((i * 53) % 1800 - 900), 0};
+    go->transform()->localPosition = {static_cast<float>((i * 37) % 1000 - 500),
+                                      static_cast<float>((i * 53) % 1800 - 900), 0};
     if (i % 4 == 0) {
       go->AddComponent<fw::UiSprite>();
       go->AddComponent<fw::Button>();

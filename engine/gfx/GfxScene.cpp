@@ -87,7 +87,8 @@ void GfxScene::Collect(GfxFrame& out) {
     // The head follows the object between recorded points.
     if (t->emitting && !t->points().empty()) {
       const Vec3 head = t->transform()->position();
-      if (head != t->points().back().position) out.ribbonPoints.push_back({head, t->startWidth, Mul(t->startColor, tint)});
+      if (head != t->points().back().position)
+        out.ribbonPoints.push_back({head, t->startWidth, Mul(t->startColor, tint)});
     }
     const int count = static_cast<int>(out.ribbonPoints.size()) - first;
     if (count < 2) {

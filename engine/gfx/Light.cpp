@@ -3,7 +3,6 @@
 #include "engine/core/Transform.h"
 #include "engine/gfx/GfxSystem.h"
 
-
 namespace fw {
 
 FW_REGISTER_COMPONENT(Light)

@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/gfx/GfxSystem.h"
 
-
 namespace fw {
 
 FW_REGISTER_COMPONENT(MeshRenderer)

@@ -38,7 +38,7 @@ class MeshRenderer : public Component {
   // model cannot be loaded.
   Asset<Model> model() const;
 
-  Material* sharedMaterial() const;  // slot 0, or null
+  Material* sharedMaterial() const;                  // slot 0, or null
   void SetSharedMaterial(const Asset<Material>& m);  // slot 0 (added when empty)
   void SetMaterial(const Asset<Material>& m) { SetSharedMaterial(m); }
   // This renderer's own copy of slot 0 (made on first use); null without materials.

@@ -258,9 +258,7 @@ void ParticleSystem::SpawnOne() {
     case ParticleShape::Box:
       pos = (Vec3(unit(random_), unit(random_), unit(random_)) - Vec3(0.5f)) * shapeBoxSize;
       break;
-    case ParticleShape::Point:
-      dir = randomDirection();
-      break;
+    case ParticleShape::Point: dir = randomDirection(); break;
   }
   Particle p;
   p.lifetime = std::max(1e-4f, Draw(startLifetime));

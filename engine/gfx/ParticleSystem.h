@@ -43,9 +43,9 @@ struct FieldCodec<MinMax> {
 };
 
 struct ParticleBurst {
-  float time = 0.0f;    // seconds into each cycle
+  float time = 0.0f;  // seconds into each cycle
   int count = 30;
-  int cycles = 1;       // how often it repeats within a cycle
+  int cycles = 1;          // how often it repeats within a cycle
   float interval = 0.01f;  // seconds between repeats
   static void DescribeRecord(TypeBuilder<ParticleBurst>& t);
 };
@@ -87,14 +87,14 @@ class ParticleSystem : public Component {
   std::vector<ParticleBurst> bursts;
   // Shape: the emitter around the object's origin; cones open along the local +Z axis.
   ParticleShape shape = ParticleShape::Cone;
-  float shapeAngle = 25.0f;   // cone half-angle, degrees
-  float shapeRadius = 1.0f;   // sphere, hemisphere and cone-base radius
+  float shapeAngle = 25.0f;  // cone half-angle, degrees
+  float shapeRadius = 1.0f;  // sphere, hemisphere and cone-base radius
   Vec3 shapeBoxSize{1, 1, 1};
   // Over lifetime: colour and size go from the start values to these multipliers at death.
   Color endColor = Color::White();  // multiplies startColor at the end of life
   float endSize = 1.0f;             // multiplies startSize at the end of life
   // Drawing.
-  Asset<Texture> texture;  // none: the renderer's soft round dot
+  Asset<Texture> texture;    // none: the renderer's soft round dot
   Asset<Material> material;  // optional: its colour multiplies and its texture is used when set
   BlendMode blend = BlendMode::Alpha;
   int sortingOrder = 0;

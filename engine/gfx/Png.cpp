@@ -16,8 +16,8 @@ void SetError(std::string* error, std::string message) {
 bool BufferFits(int width, int height, const std::vector<std::uint8_t>& rgba, std::string* error) {
   if (width <= 0 || height <= 0 ||
       rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
-    SetError(error, "pixel buffer of " + std::to_string(rgba.size()) + " bytes does not hold " +
-                        std::to_string(width) + "x" + std::to_string(height) + " RGBA pixels");
+    SetError(error, "pixel buffer of " + std::to_string(rgba.size()) + " bytes does not hold " + std::to_string(width) +
+                        "x" + std::to_string(height) + " RGBA pixels");
     return false;
   }
   return true;

@@ -26,8 +26,8 @@ class Png {
   static bool ReadFile(const std::filesystem::path& file, PngImage& out, std::string* error);
   static bool Encode(int width, int height, const std::vector<std::uint8_t>& rgba, std::vector<std::uint8_t>& out,
                      std::string* error);
-  static bool WriteFile(const std::filesystem::path& file, int width, int height,
-                        const std::vector<std::uint8_t>& rgba, std::string* error);
+  static bool WriteFile(const std::filesystem::path& file, int width, int height, const std::vector<std::uint8_t>& rgba,
+                        std::string* error);
 };
 
 }  // namespace fw

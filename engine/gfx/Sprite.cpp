@@ -14,7 +14,10 @@ bool HasRegion(const Vec4& r) { return r.z > 0 && r.w > 0; }
 }  // namespace
 
 void Sprite::DescribeRecord(TypeBuilder<Sprite>& t) {
-  t.Field("name", &Sprite::name).Field("texture", &Sprite::texture).Field("rect", &Sprite::rect).Field("color", &Sprite::color);
+  t.Field("name", &Sprite::name)
+      .Field("texture", &Sprite::texture)
+      .Field("rect", &Sprite::rect)
+      .Field("color", &Sprite::color);
 }
 
 Vec4 Sprite::UvRect() const {
@@ -50,8 +53,9 @@ void Sprite::RegisterLoader() {
       const Vec4& r = sprite->rect;
       if (r.x < 0 || r.y < 0 || r.x + r.z > static_cast<float>(sprite->texture->width()) ||
           r.y + r.w > static_cast<float>(sprite->texture->height())) {
-        if (error) *error = "sprite rect lies outside its " + std::to_string(sprite->texture->width()) + "x" +
-                            std::to_string(sprite->texture->height()) + " texture";
+        if (error)
+          *error = "sprite rect lies outside its " + std::to_string(sprite->texture->width()) + "x" +
+                   std::to_string(sprite->texture->height()) + " texture";
         return std::shared_ptr<Sprite>();
       }
     }

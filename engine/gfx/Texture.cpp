@@ -138,9 +138,8 @@ std::shared_ptr<Texture> Texture::FromFile(const std::filesystem::path& file, st
 }
 
 void Texture::RegisterLoader() {
-  Resources::RegisterLoader<Texture>({".png"}, [](const std::filesystem::path& file, std::string* error) {
-    return FromFile(file, error);
-  });
+  Resources::RegisterLoader<Texture>(
+      {".png"}, [](const std::filesystem::path& file, std::string* error) { return FromFile(file, error); });
 }
 
 }  // namespace fw

@@ -17,7 +17,8 @@ void CenterOnClick::OnClick() {
     if (center->enabled()) center->CenterOn(transform());
     return;
   }
-  if (ScrollView* view = parent->GetComponentInParent<ScrollView>()) CenterOnChild::CenterScrollViewOn(*view, *transform());
+  if (ScrollView* view = parent->GetComponentInParent<ScrollView>())
+    CenterOnChild::CenterScrollViewOn(*view, *transform());
 }
 
 }  // namespace fw

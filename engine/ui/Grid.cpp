@@ -28,8 +28,9 @@ std::vector<Transform*> Grid::GetChildList() const {
     list.push_back(child);
   }
   if (sorting == UiSorting::Alphabetic) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Transform* a, const Transform* b) { return a->gameObject()->name < b->gameObject()->name; });
+    std::stable_sort(list.begin(), list.end(), [](const Transform* a, const Transform* b) {
+      return a->gameObject()->name < b->gameObject()->name;
+    });
   }
   return list;
 }

@@ -11,8 +11,7 @@ class UiBounds {
  public:
   // The rects of the enabled widgets at and below `content` (active objects only, unless asked),
   // in `relativeTo`'s local space. False when there is none.
-  static bool Relative(const Transform& relativeTo, const Transform& content, UiBox& out,
-                       bool includeInactive = false);
+  static bool Relative(const Transform& relativeTo, const Transform& content, UiBox& out, bool includeInactive = false);
 };
 
 }  // namespace fw

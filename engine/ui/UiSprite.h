@@ -48,7 +48,7 @@ class UiSprite : public Widget {
 
  private:
   std::string spriteName_;
-  Asset<Sprite> sprite_;        // set explicitly or from spriteName
+  Asset<Sprite> sprite_;         // set explicitly or from spriteName
   mutable Asset<Sprite> found_;  // looked up for spriteName
   mutable std::string foundFor_;
   mutable bool looked_ = false;

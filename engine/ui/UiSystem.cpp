@@ -186,7 +186,9 @@ void UiSystem::Walk(std::vector<Node>& out) const {
         if (p->clips()) {
           const UiBox local = p->localClipRect();
           UiBox box;
-          const Vec2 corners[4] = {{local.min.x, local.min.y}, {local.max.x, local.min.y}, {local.max.x, local.max.y},
+          const Vec2 corners[4] = {{local.min.x, local.min.y},
+                                   {local.max.x, local.min.y},
+                                   {local.max.x, local.max.y},
                                    {local.min.x, local.max.y}};
           for (int i = 0; i < 4; ++i) {
             const Vec2 q = Apply(f.toUi, corners[i]);

@@ -51,10 +51,10 @@ struct UiDrawItem {
   enum class Kind : std::uint8_t { Sprite, Text };
   Kind kind = Kind::Sprite;
   const Widget* widget = nullptr;
-  UiRect rect;                  // before rotation
-  float rotation = 0.0f;        // degrees anticlockwise on screen, around the rect's centre
-  Color color = Color::White(); // tint with the final alpha in .a
-  int order = 0;                // drawing order, ascending
+  UiRect rect;                   // before rotation
+  float rotation = 0.0f;         // degrees anticlockwise on screen, around the rect's centre
+  Color color = Color::White();  // tint with the final alpha in .a
+  int order = 0;                 // drawing order, ascending
   bool clip = false;
   UiRect clipRect;
   // Sprites.

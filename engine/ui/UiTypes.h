@@ -11,7 +11,18 @@ namespace fw {
 
 enum class UiPivot : std::uint8_t { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 // None: the widget stays where its transform puts it.
-enum class UiAnchor : std::uint8_t { None, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+enum class UiAnchor : std::uint8_t {
+  None,
+  TopLeft,
+  Top,
+  TopRight,
+  Left,
+  Center,
+  Right,
+  BottomLeft,
+  Bottom,
+  BottomRight
+};
 
 // The pivot as a fraction of the rect: x from the left edge, y from the bottom edge.
 Vec2 PivotOffset(UiPivot pivot);

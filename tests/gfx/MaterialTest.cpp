@@ -148,8 +148,12 @@ TEST_F(MeshRendererTest, OwnMaterialIsACopyWhileSharedChangesReachEveryone) {
 TEST_F(MeshRendererTest, MeshNamesAreShapesInAnyCaseOrModelPaths) {
   auto* r = CreateGameObject("R")->AddComponent<MeshRenderer>();
   const std::pair<const char*, MeshShape> cases[] = {
-      {"box", MeshShape::Box},         {"Sphere", MeshShape::Sphere}, {"CYLINDER", MeshShape::Cylinder},
-      {"capsule", MeshShape::Capsule}, {"plane", MeshShape::Plane},   {"Quad", MeshShape::Quad},
+      {"box", MeshShape::Box},
+      {"Sphere", MeshShape::Sphere},
+      {"CYLINDER", MeshShape::Cylinder},
+      {"capsule", MeshShape::Capsule},
+      {"plane", MeshShape::Plane},
+      {"Quad", MeshShape::Quad},
       {"models/tower", MeshShape::Model},
   };
   for (const auto& [name, shape] : cases) {

@@ -288,8 +288,10 @@ TEST_F(ParticleSystemTest, EffectsDrawFromTheirOwnRandomSequence) {
     ps->Emit(8);
   }
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(a->particles()[static_cast<std::size_t>(i)].position, b->particles()[static_cast<std::size_t>(i)].position);
-    EXPECT_EQ(a->particles()[static_cast<std::size_t>(i)].startSize, b->particles()[static_cast<std::size_t>(i)].startSize);
+    EXPECT_EQ(a->particles()[static_cast<std::size_t>(i)].position,
+              b->particles()[static_cast<std::size_t>(i)].position);
+    EXPECT_EQ(a->particles()[static_cast<std::size_t>(i)].startSize,
+              b->particles()[static_cast<std::size_t>(i)].startSize);
   }
   // Emitting never moves the game's random stream.
   Random::Seed(42);

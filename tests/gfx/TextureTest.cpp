@@ -35,7 +35,7 @@ TEST(TextureTest, PixelsAreAddressedFromTheBottomLeftAndStoredTopRowFirst) {
   // rgba() is the upload order: the top row (y = 1) first.
   const auto& bytes = t.rgba();
   ASSERT_EQ(bytes.size(), 3u * 2u * 4u);
-  EXPECT_EQ(bytes[1], 255);  // (0, 1): green 1
+  EXPECT_EQ(bytes[1], 255);        // (0, 1): green 1
   EXPECT_EQ(bytes[3 * 4 + 1], 0);  // (0, 0): green 0, first pixel of the second stored row
   // GetPixels runs bottom row first, matching SetPixels.
   std::vector<Color> all = t.GetPixels();
@@ -157,9 +157,7 @@ class GfxAssetTest : public test::EngineTest {
     Texture atlas(64, 32, Color::White());
     ASSERT_TRUE(atlas.SaveToFile(dir_.path() / "textures" / "atlas.png"));
   }
-  void Write(const std::string& rel, const std::string& text) {
-    std::ofstream(dir_.path() / rel) << text;
-  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_.path() / rel) << text; }
   test::TempDir dir_;
 };
 

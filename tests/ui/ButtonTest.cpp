@@ -23,11 +23,13 @@ class ButtonTest : public test::UiTest {
       {"name": "Controller", "id": "ctrl", "components": [{"type": "UiTestReceiver"}]},
       {"name": "Canvas", "components": [{"type": "UiRoot"}], "children": [
         {"name": "Left", "position": [-50, 0, 0], "components": [
-          {"type": "UiSprite", "fields": {"width": 200, "height": 100, "depth": )" + std::to_string(leftDepth) + R"(}},
+          {"type": "UiSprite", "fields": {"width": 200, "height": 100, "depth": )" +
+              std::to_string(leftDepth) + R"(}},
           {"type": "Button", "fields": {"onClick": [{"target": {"ref": "ctrl"}, "component": "UiTestReceiver",
                                                       "method": "TakeString", "argument": "left"}]}}]},
         {"name": "Right", "position": [50, 0, 0], "components": [
-          {"type": "UiSprite", "fields": {"width": 200, "height": 100, "depth": )" + std::to_string(rightDepth) + R"(}},
+          {"type": "UiSprite", "fields": {"width": 200, "height": 100, "depth": )" +
+              std::to_string(rightDepth) + R"(}},
           {"type": "Button", "fields": {"onClick": [{"target": {"ref": "ctrl"}, "component": "UiTestReceiver",
                                                       "method": "TakeString", "argument": "right"}]}}]}
       ]}]})");
@@ -58,7 +60,8 @@ TEST_F(ButtonTest, ATapCallsTheBoundMethodByNameWithItsArgument) {
       {"name": "Canvas", "components": [{"type": "UiRoot"}], "children": [
         {"name": "Play", "components": [{"type": "Widget", "fields": {"width": 300, "height": 120}},
           {"type": "Button", "fields": {"onClick": [{"target": {"ref": "ctrl"}, "component": "UiTestReceiver",
-            "method": ")") + c.method + R"(", "argument": )" + c.argument + R"(}]}}]}]}]})");
+            "method": ")") +
+              c.method + R"(", "argument": )" + c.argument + R"(}]}}]}]}]})");
     Frames(1);
     Tap({100, 50});
     EXPECT_EQ(Calls(), std::vector<std::string>{c.recorded}) << c.method << " " << c.argument;
@@ -182,8 +185,8 @@ TEST_F(ButtonTest, ADisabledButtonIgnoresTapsAndLetsThemThroughToWhatIsBelow) {
   LoadTwoButtons(0, 1);
   Button* right = Get<Button>("Right");
   right->SetIsEnabled(false);
-  Tap({0, 0});     // the overlap: Left, under the disabled Right, takes it
-  Tap({120, 0});   // Right alone: nothing
+  Tap({0, 0});    // the overlap: Left, under the disabled Right, takes it
+  Tap({120, 0});  // Right alone: nothing
   EXPECT_FALSE(ui().IsOverUi(ToScreen({120, 0})));
   right->Click();  // code cannot click it either
   EXPECT_EQ(Calls(), std::vector<std::string>{"String:left"});
@@ -203,15 +206,15 @@ TEST_F(ButtonTest, OnlyATouchThatEndsWhereItBeganWithoutTravellingFarClicks) {
   Press({120, 0});
   Release({120, 300});  // lifted off the button
   Press({120, 0});
-  Release({-120, 0});   // lifted over another button
+  Release({-120, 0});  // lifted over another button
   Press({100, 0});
   MoveTo({100, 300});
   MoveTo({100, 0});
-  Release({100, 0});    // went far and came back: a drag, not a tap
+  Release({100, 0});  // went far and came back: a drag, not a tap
   EXPECT_TRUE(Calls().empty());
   Press({100, 0});
   MoveTo({110, 5});
-  Release({110, 5});    // a small wobble is still a tap
+  Release({110, 5});  // a small wobble is still a tap
   EXPECT_EQ(Calls(), std::vector<std::string>{"String:right"});
 }
 

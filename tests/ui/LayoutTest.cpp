@@ -16,11 +16,13 @@ class LayoutTest : public test::UiTest {
     for (int i = 0; i < count; ++i) {
       const Vec2 size = sizes.empty() ? Vec2(100, 100) : sizes[static_cast<std::size_t>(i)];
       if (i) children += ",";
-      children += R"({"name": "C)" + std::to_string(i) + R"(", "components": [{"type": "Widget", "fields": {"width": )" +
-                  std::to_string(size.x) + R"(, "height": )" + std::to_string(size.y) + "}}]}";
+      children += R"({"name": "C)" + std::to_string(i) +
+                  R"(", "components": [{"type": "Widget", "fields": {"width": )" + std::to_string(size.x) +
+                  R"(, "height": )" + std::to_string(size.y) + "}}]}";
     }
     LoadScene(R"({"objects": [{"name": "Canvas", "components": [{"type": "UiRoot"}], "children": [
-      {"name": "Box", "components": [)" + component + R"(], "children": [)" + children + "]}]}]}");
+      {"name": "Box", "components": [)" +
+              component + R"(], "children": [)" + children + "]}]}]}");
   }
   Vec2 At(int i) {
     const Vec3 p = GameObject::Find(("C" + std::to_string(i)).c_str())->transform()->localPosition;
@@ -34,8 +36,7 @@ TEST_F(LayoutTest, GridsFillRowsOrColumnsCellByCell) {
     std::vector<Vec2> expected;
   };
   const Case cases[] = {
-      {R"("cellWidth": 120, "cellHeight": 80, "maxPerLine": 3)",
-       {{0, 0}, {120, 0}, {240, 0}, {0, -80}, {120, -80}}},
+      {R"("cellWidth": 120, "cellHeight": 80, "maxPerLine": 3)", {{0, 0}, {120, 0}, {240, 0}, {0, -80}, {120, -80}}},
       {R"("arrangement": "Vertical", "cellWidth": 120, "cellHeight": 80, "maxPerLine": 2)",
        {{0, 0}, {0, -80}, {120, 0}, {120, -80}, {240, 0}}},
       {R"("cellWidth": 100, "cellHeight": 100)",  // one line

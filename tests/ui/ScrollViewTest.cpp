@@ -33,7 +33,8 @@ class ScrollViewTest : public test::UiTest {
           {"type": "ScrollView", "fields": {"movement": "Horizontal", "contentPivot": "Left"}}], "children": [
           {"name": "Days", "components": [{"type": "Grid", "fields": {"cellWidth": 120, "cellHeight": 100}},
             {"type": "CenterOnChild", "fields": {"onFinished": [{"target": {"ref": "ctrl"}, "method": "Hit"}]}}],
-           "children": [)" + cells + "]}]}]}]}");
+           "children": [)" +
+              cells + "]}]}]}]}");
     Frames(1);
     view_ = Get<ScrollView>("List");
     panel_ = Get<Panel>("List");

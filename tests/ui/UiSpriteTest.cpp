@@ -15,14 +15,16 @@ class UiSpriteTest : public test::UiTest {
  protected:
   UiSprite* MakeSprite(const std::string& fields = "{}") {
     LoadScene(R"({"objects": [{"name": "Canvas", "components": [{"type": "UiRoot"}], "children": [
-      {"name": "Bar", "components": [{"type": "UiSprite", "fields": )" + fields + "}]}]}]}");
+      {"name": "Bar", "components": [{"type": "UiSprite", "fields": )" +
+              fields + "}]}]}]}");
     return Get<UiSprite>("Bar");
   }
 };
 
 TEST_F(UiSpriteTest, FillAmountIsClampedToZeroToOne) {
   UiSprite* s = MakeSprite();
-  const std::pair<float, float> cases[] = {{0.3f, 0.3f}, {-1.0f, 0.0f}, {1.5f, 1.0f}, {std::nanf(""), 0.0f}, {1.0f, 1.0f}};
+  const std::pair<float, float> cases[] = {
+      {0.3f, 0.3f}, {-1.0f, 0.0f}, {1.5f, 1.0f}, {std::nanf(""), 0.0f}, {1.0f, 1.0f}};
   for (const auto& [in, out] : cases) {
     s->SetFillAmount(in);
     EXPECT_FLOAT_EQ(s->fillAmount(), out) << in;
@@ -95,7 +97,7 @@ TEST_F(UiSpriteAssetTest, SpritesNamedInTheDataShowTheirRegionOfTheTexture) {
   EXPECT_FLOAT_EQ(items[0].uv.y, 0.0f);
   EXPECT_FLOAT_EQ(items[0].uv.w, 0.5f);
   EXPECT_FLOAT_EQ(items[0].uv.h, 0.5f);
-  EXPECT_FLOAT_EQ(items[0].color.b, 0.0f);   // the sprite's tint times the widget's
+  EXPECT_FLOAT_EQ(items[0].color.b, 0.0f);  // the sprite's tint times the widget's
   EXPECT_FLOAT_EQ(items[0].color.a, 0.4f);
   EXPECT_EQ(items[0].spriteName, "coin");
 

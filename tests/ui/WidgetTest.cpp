@@ -56,15 +56,18 @@ TEST_F(WidgetTest, RectsFollowPivotPositionAndParentScaleInTheRenderersCorners) 
     UiRect expected;  // top-left origin, Y down, for a 200 × 100 widget whose origin is at (100, 50)
   };
   const Case cases[] = {
-      {"TopLeft", {640, 910, 200, 100}},   {"Center", {540, 860, 200, 100}},
-      {"BottomRight", {440, 810, 200, 100}}, {"Left", {640, 860, 200, 100}},
+      {"TopLeft", {640, 910, 200, 100}},
+      {"Center", {540, 860, 200, 100}},
+      {"BottomRight", {440, 810, 200, 100}},
+      {"Left", {640, 860, 200, 100}},
   };
   for (const Case& c : cases) {
     TearDown();
     SetUp();
     LoadScene(std::string(R"({"objects": [{"name": "Canvas", "components": [{"type": "UiRoot"}], "children": [
       {"name": "W", "position": [100, 50, 0], "components": [{"type": "UiSprite", "fields":
-        {"width": 200, "height": 100, "pivot": ")") + c.pivot + R"("}}]}]}]})");
+        {"width": 200, "height": 100, "pivot": ")") +
+              c.pivot + R"("}}]}]}]})");
     const auto items = Draw();
     const UiDrawItem* item = ItemOf(items, "W");
     ASSERT_NE(item, nullptr);
@@ -104,10 +107,9 @@ TEST_F(WidgetTest, ScreensOfAnyShapeShowTheWholeReferenceAreaCentred) {
     Vec2 visibleHalf;
   };
   const Case cases[] = {
-      {1080, 1920, {540, 960}, {0, 0}, {540, 960}},
-      {1080, 1920, {0, 0}, {-540, -960}, {540, 960}},
-      {540, 960, {540, 960}, {540, 960}, {540, 960}},       // half size: twice the units per pixel
-      {1080, 2400, {540, 2400}, {0, 1200}, {540, 1200}},   // a tall phone: room above and below
+      {1080, 1920, {540, 960}, {0, 0}, {540, 960}},          {1080, 1920, {0, 0}, {-540, -960}, {540, 960}},
+      {540, 960, {540, 960}, {540, 960}, {540, 960}},         // half size: twice the units per pixel
+      {1080, 2400, {540, 2400}, {0, 1200}, {540, 1200}},      // a tall phone: room above and below
       {1920, 1080, {960, 1080}, {0, 960}, {1706.667f, 960}},  // landscape: room left and right
   };
   for (const Case& c : cases) {
