@@ -1,6 +1,8 @@
 #include "app/ScenarioRunner.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -44,7 +46,14 @@ int ScenarioRunner::Run(const Json& scenario, const std::string& label, const st
   }
   const Json& steps = scenario["steps"];
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    if (int rc = Step(steps[i], i); rc != 0) return rc;
+    int rc = 0;
+    try {
+      rc = Step(steps[i], i);
+    } catch (const Json::exception& e) {
+      // A value of the wrong kind where a step reads one (a number for a key, text for a count).
+      rc = Bad(i, std::string("unexpected value: ") + e.what());
+    }
+    if (rc != 0) return rc;
   }
   engine_.Quit();
   out_ << "scenario " << label_ << ": " << steps.size() << " steps passed\n";
@@ -96,8 +105,9 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
   if (step.contains("seconds")) {
     if (!step["seconds"].is_number()) return Bad(i, "seconds: expected a number");
     // Counted in frames of the fixed step, so a frozen time scale does not hang the run.
-    int frames = static_cast<int>(std::ceil(step["seconds"].get<double>() / engine_.config().frameStep - 1e-6));
-    engine_.RunFrames(frames);
+    const double frames = std::ceil(step["seconds"].get<double>() / engine_.config().frameStep - 1e-6);
+    if (!(frames >= 0 && frames <= std::numeric_limits<int>::max())) return Bad(i, "seconds: out of range");
+    engine_.RunFrames(static_cast<int>(frames));
     return 0;
   }
   if (step.contains("timeScale")) {

@@ -61,7 +61,11 @@ TEST_F(ScenarioRunnerTest, AFailedExpectationEndsWithStatusOneAndSaysWhy) {
 
 TEST_F(ScenarioRunnerTest, MalformedStepsEndWithStatusTwo) {
   const char* cases[] = {R"([{"jump": 1}])", R"([{"frames": "ten"}])", R"([{"call": "NoDot"}])",
-                         R"([{"drag": {"from": [1, 2]}}])", R"([{"setPref": "k"}])"};
+                         R"([{"drag": {"from": [1, 2]}}])", R"([{"setPref": "k"}])",
+                         // Values of the wrong kind inside a step, and durations no frame count holds.
+                         R"([{"setPref": 3, "int": 1}])", R"([{"setPref": "k", "int": "one"}])", R"([{"echo": 5}])",
+                         R"([{"drag": {"from": [0, 0], "to": [1, 1], "frames": "x"}}])", R"([{"seconds": 1e300}])",
+                         R"([{"seconds": -5}])"};
   for (const char* c : cases) {
     out_.str("");
     EXPECT_EQ(Run(c), 2) << c << " gave: " << out_.str();
