@@ -13,6 +13,11 @@ FW_REGISTER_COMPONENT(HitEffect)
 
 void HitEffect::OnStart() { Destroy(gameObject(), 0.5f); }
 
-void HitEffect::SetText(int val) { fx::SetText(text, "-" + std::to_string(val)); }
+void HitEffect::SetText(int val) {
+  // Appended rather than `"-" + ...`: GCC 12 warns falsely (-Wrestrict) on that form in release builds.
+  std::string s = "-";
+  s += std::to_string(val);
+  fx::SetText(text, s);
+}
 
 }  // namespace fw::game
