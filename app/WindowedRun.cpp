@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,6 +24,7 @@
 #include "engine/render/Rumble.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "game/battle/AutoplayBot.h"
 #include "game/shell/Haptics.h"
 
 namespace fw::app {
@@ -114,6 +116,7 @@ int RunWindowed(const Options& o) {
   if (!screenshot) audio.Start(*AudioSystem::Of());
 
   std::string scene = o.scene;
+  if (scene.empty() && o.autoplay) scene = "Battle";  // the bot plays the battle, as headless
   if (scene.empty()) {
     auto first = engine.scenes().SceneNameAt(0);
     if (!first) {
@@ -127,6 +130,10 @@ int RunWindowed(const Options& o) {
     std::cerr << "fourwalls: " << loaded.error << "\n";
     return 2;
   }
+
+  // The bot plays through the engine's scripted input, alongside the mouse and keys.
+  std::optional<game::AutoplayBot> bot;
+  if (o.autoplay) bot.emplace(game::BotSkill::FromSeed(o.seed), o.seed);
 
   const int screenshotFrames = o.frames >= 0 ? o.frames : kDefaultScreenshotFrames;
   std::vector<render::InputEvent> events;
@@ -202,6 +209,7 @@ int RunWindowed(const Options& o) {
     // Screenshots step the headless clock, so a given --frames and --seed give the same picture.
     const double delta = screenshot ? cfg.frameStep : std::min(realDelta, kMaxFrameSeconds);
     view.SyncScreen();
+    if (bot) bot->Tick();
     engine.Step(delta);
     rumble.Update(delta);
     const Clock::time_point stepped = Clock::now();

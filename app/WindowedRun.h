@@ -1,6 +1,8 @@
 // The windowed run: the game in an SDL window with sound, mouse, touch and keys, stepped with real
 // frame time until the window closes (or for --frames frames, for measurements) — or, with
 // --screenshot FILE, --frames frames (default 180) on the headless clock, the last one saved as a PNG.
+// With --autoplay the bot plays the battle (the scene unless --scene names another) for as long as
+// the run lasts.
 #pragma once
 
 #include "app/Options.h"

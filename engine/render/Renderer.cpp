@@ -292,6 +292,7 @@ struct Renderer::Impl {
   GLuint white = 0, dot = 0;
   GLuint shadowFbo = 0, shadowDepth = 0;
   int shadowSize = 0;
+  float shadowTexelWorld = 0.0f;  // world units one shadow-map texel covers this frame
   GLuint emptyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   GLuint uiVao = 0, uiVbo = 0;
@@ -590,6 +591,7 @@ bool Renderer::Impl::ShadowMatrix(const RenderFrame& frame, glm::mat4& out) {
     hi = glm::max(hi, p);
   }
   const float margin = radius * 0.02f;
+  shadowTexelWorld = std::max(hi.x - lo.x, hi.y - lo.y) * (1.0f + 0.04f) / static_cast<float>(shadowSize);
   out = glm::orthoLH_NO(lo.x - margin, hi.x + margin, lo.y - margin, hi.y + margin,
                         std::max(lo.z - margin, 0.01f), hi.z + margin) * view;
   return true;
@@ -679,6 +681,7 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
   mesh.Set("uLightColor", light.color * light.intensity);
   mesh.Set("uAmbient", light.ambient);
   mesh.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(shadowSize)));
+  mesh.Set("uShadowNormalOffset", shadowsOn ? shadowTexelWorld * 1.5f : 0.0f);
   mesh.Set("uTexture", 0);
   mesh.Set("uShadowMap", 1);
   glActiveTexture(GL_TEXTURE1);

@@ -15,6 +15,8 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvTransform;  // xy scale, zw offset
+uniform vec3 uToLight;
+uniform float uShadowNormalOffset;  // world units, about a shadow-map texel and a half
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightPos;
@@ -22,7 +24,11 @@ void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-  vLightPos = uLightViewProj * world;
+  // The shadow lookup starts a little off the surface, more so the more the surface turns from
+  // the light, so a face does not shadow itself in stripes (acne) where the light grazes it.
+  vec3 n = normalize(vNormal);
+  float grazing = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
+  vLightPos = uLightViewProj * vec4(world.xyz + n * (uShadowNormalOffset * (0.5 + grazing)), 1.0);
   gl_Position = uViewProj * world;
 }
 )";
