@@ -17,7 +17,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/Instantiate.h"
@@ -81,8 +83,8 @@ void BM_GeneratedLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_GeneratedLevel)->Name("Battle/GeneratedLevel")->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One side with `mobs` mobs on an endless loop of waypoints (ground, wall foot, climb, back down),
-// so the crowd stays the same size; a finger is held on the ground, so the touch step casts a ray
+// One side with `mobs` mobs on endless loops of waypoints (ground, wall foot, climb, back down),
+// so the crowd stays the same size; a finger is held on the crowd, so the touch step casts a ray
 // every frame.
 void BM_SideMobs(benchmark::State& state) {
   Log::SetConsoleLevel(LogLevel::Error);
@@ -104,10 +106,13 @@ void BM_SideMobs(benchmark::State& state) {
   gc->StartNewGame();
   spawner->myConfig = {};
 
-  // The loop, in side 0's frame: three roads' worth of ground starts, the wall foot, the top edge.
+  // The loops, in side 0's frame: lanes spread over the side's ground, each from its start to the
+  // wall foot, up the wall and back down to its start, so the crowd covers the side as a real
+  // crowd would (mobs piled on a few lines would mostly measure their colliders' overlaps).
+  constexpr int kLanes = 24;
   Transform* frame = spawner->whereToSpawn[0]->transform()->parent();
   std::vector<WayPoint*> loops;
-  for (int r = 0; r < 3; ++r) {
+  for (int lane = 0; lane < kLanes; ++lane) {
     auto node = [&](const char* name, Vec3 at, Enemy::AnimState s) {
       GameObject* go = CreateGameObject(name, frame->gameObject());
       go->transform()->localPosition = at;
@@ -115,10 +120,10 @@ void BM_SideMobs(benchmark::State& state) {
       wp->animState = s;
       return wp;
     };
-    const float x = -3.0f + 3.0f * static_cast<float>(r);
-    WayPoint* ground = node("LoopGround", Vec3(x * 2, 0, -22), Enemy::AnimState::Move);
-    WayPoint* foot = node("LoopFoot", Vec3(x * 0.7f, 0, -4.3f), Enemy::AnimState::Climb);
-    WayPoint* top = node("LoopTop", Vec3(x * 0.7f, 12, -4.3f), Enemy::AnimState::Move);
+    const float u = static_cast<float>(lane) / static_cast<float>(kLanes - 1);  // 0..1 across the side
+    WayPoint* ground = node("LoopGround", Vec3(-14.0f + 28.0f * u, 0, -24.0f + 4.0f * static_cast<float>(lane % 3)), Enemy::AnimState::Move);
+    WayPoint* foot = node("LoopFoot", Vec3(-3.4f + 6.8f * u, 0, -4.3f), Enemy::AnimState::Climb);
+    WayPoint* top = node("LoopTop", Vec3(-3.4f + 6.8f * u, 12, -4.3f), Enemy::AnimState::Move);
     ground->nextWaypoints.emplace_back(foot);
     foot->nextWaypoints.emplace_back(top);
     top->nextWaypoints.emplace_back(ground);
@@ -130,38 +135,44 @@ void BM_SideMobs(benchmark::State& state) {
   for (int i = 0; i < count; ++i) {
     WayPoint* next = loops[static_cast<std::size_t>(i % loops.size())];
     GameObject* mob = Instantiate(original, gc->botContainer.Get());
-    // Spread along the way to the node, so the crowd walks, climbs and turns at once.
+    // Spread along the way to the node (the node before it is three entries back in its lane), so
+    // the crowd walks, climbs and turns at once.
     const float t = static_cast<float>((i * 7919) % 1000) / 1000.0f;
-    const Vec3 to = next->transform()->position();
-    mob->transform()->SetPosition(to + (Vec3(0, 0, -8) * t) + Vec3(0, 0.1f, 0));
+    const std::size_t at = static_cast<std::size_t>(i) % loops.size();
+    const WayPoint* before = loops[at % 3 == 0 ? at + 2 : at - 1];
+    const Vec3 from = before->transform()->position(), to = next->transform()->position();
+    mob->transform()->SetPosition(from + (to - from) * t);
+    // FW_BENCH_NO_COLLIDERS=1: the crowd without colliders, to tell the battle's own cost from the
+    // physics broadphase's (every moved collider searches the crowd for overlaps).
+    if (std::getenv("FW_BENCH_NO_COLLIDERS"))
+      for (Collider* c : mob->GetComponentsInChildren<Collider>()) Destroy(c);
     auto* e = mob->GetComponent<Enemy>();
     e->speed = 4;
     e->isImmortal = true;  // held touches must not thin the crowd
     e->nextWaypoint = next;
     next->AddBot(mob);
   }
-  if (std::getenv("FW_BENCH_NO_TRIGGER")) GameObject::Find("GroundTrigger")->SetActive(false);
   engine->Step();
   Camera* cam = gc->myCamera;
-  // The ground beside the roads: the ray passes the crowd and starts a new stroke every frame.
-  const Vec2 onGround(cam->WorldToScreenPoint(Vec3(-14, 0, -14)));
-  InputSystem::Get().PushTouchDown(0, onGround);
+  // The finger rests on the crowd at the wall's foot: every frame's ray goes into it.
+  const Vec2 onCrowd(cam->WorldToScreenPoint(Vec3(0, 1, -4.3f)));
+  InputSystem::Get().PushTouchDown(0, onCrowd);
   engine->Step();
   for (int i = 0; i < 30; ++i) engine->Step();
 
-  const int strokesBefore = gc->touchesCount;
+  std::int64_t frames = 0, rays = 0;
   const auto start = std::chrono::steady_clock::now();
-  std::int64_t frames = 0;
   for (auto _ : state) {
     engine->Step();
     ++frames;
+    // The touch step casts its ray in every frame the finger is held while a level runs.
+    rays += Input::GetMouseButton(0) && gc->isGameOn;
   }
   const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
   const double live = static_cast<double>(gc->botContainer->childCount());
   state.counters["mobs"] = live;
   state.counters["per_mob_ns"] = frames && live ? ns / static_cast<double>(frames) / live : 0;
-  // Every frame's ray hits the ground: the stroke counter shows the touch step ran each frame.
-  state.counters["rays"] = frames ? static_cast<double>(gc->touchesCount - strokesBefore) / static_cast<double>(frames) : 0;
+  state.counters["rays"] = frames ? static_cast<double>(rays) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_SideMobs)->Name("Battle/SideMobs")->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond);
 
