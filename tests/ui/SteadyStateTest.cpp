@@ -20,13 +20,20 @@ std::atomic<long> gAllocations{0};
 #define FW_COUNT_ALLOCATIONS 0
 #else
 #define FW_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t size) {
+namespace {
+void* CountedAlloc(std::size_t size) {
   if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+}  // namespace
+// The whole family is replaced: with only some of it, GCC sees new/delete pairs that do not match.
+void* operator new(std::size_t size) { return CountedAlloc(size); }
+void* operator new[](std::size_t size) { return CountedAlloc(size); }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 namespace fw {
