@@ -71,11 +71,6 @@ void SendEvent(const std::string& name, const std::vector<std::pair<std::string,
   AnalyticsEventer::AddLog(name, list);
 }
 
-bool VibrationIsOn(GameObject* vibrationController) {
-  const VibrationController* v = vibrationController ? vibrationController->GetComponent<VibrationController>() : nullptr;
-  return v && v->isOn;
-}
-
 void Vibrate(long milliseconds) { Vibration::Vibrate(static_cast<std::int64_t>(milliseconds)); }
 
 }  // namespace fw::game::services

@@ -36,8 +36,7 @@ void ShowInterstitial(bool instantShow);
 // AnalyticsEventer::AddLog with (name, value) text pairs.
 void SendEvent(const std::string& name, const std::vector<std::pair<std::string, std::string>>& parameters);
 
-// VibrationController::isOn on the given object (false without one) and Vibration::Vibrate(ms).
-bool VibrationIsOn(GameObject* vibrationController);
+// Vibration::Vibrate(ms), for a player whose VibrationController is on.
 void Vibrate(long milliseconds);
 
 }  // namespace fw::game::services

@@ -34,6 +34,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSprite.h"
 #include "game/battle/Config.h"
+#include "game/shell/VibrationController.h"
 
 namespace fw::game {
 
@@ -97,7 +98,7 @@ class GameController : public Component {
   Ref<GameObject> chestsManager;   // read by chests
   Ref<GameObject> rouletteBtn;     // carries an IRouletteButton
   Ref<GameObject> bonusPanel;      // carries an IBonusPanelOpener
-  Ref<GameObject> vibrationController;  // carries the VibrationController setting
+  Ref<VibrationController> vibrationController;
   Ref<GameObject> osu;
   Ref<GameObject> osuEditor;
   Ref<Transform> botContainer;

@@ -171,7 +171,7 @@ void GameController::Tremor() {
 }
 
 void GameController::Vibrate() {
-  if (services::VibrationIsOn(vibrationController)) services::Vibrate(20);
+  if (vibrationController && vibrationController->isOn) services::Vibrate(20);
 }
 
 }  // namespace fw::game

@@ -158,6 +158,8 @@ void BattleFixture::Build() {
   gc->playerOk = ok->transform();
   gc->playerLost = lost->transform();
 
+  gc->vibrationController = CreateGameObject("Settings", root)->AddComponent<VibrationController>();
+
   hitEffectTemplate = engine().scenes().CreateTemplate("fx/hit");
   hitEffectTemplate->AddComponent<HitEffect>();
   gc->hitEffect = hitEffectTemplate;

@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/gfx/WorldText.h"
 #include "game/battle/HitEffect.h"
+#include "game/shell/RecordingHaptics.h"
 #include "tests/battle/BattleFixture.h"
 
 namespace fw::game::test {
@@ -57,6 +58,19 @@ TEST_F(TowerHits, SingleHitsSwitchModelsWithACrackAtEverySpot) {
   EXPECT_EQ(Cracks(), 4);
   EXPECT_FLOAT_EQ(gc->tremorTimer, 0.5f);
   EXPECT_TRUE(gc->isGameOn);
+}
+
+TEST_F(TowerHits, EveryHitAndEveryCrackVibratesWhenTheSettingIsOn) {
+  RecordingHaptics haptics;
+  tower->LoseHP(1);  // model 0 -> 1: a vibration for the hit and one per crack spot
+  tower->LoseHP(1);  // no model change
+  tower->LoseHP(1);  // model 1 -> 2
+  ASSERT_EQ(haptics.calls.size(), 7u);
+  for (const auto& c : haptics.calls) EXPECT_EQ(c.milliseconds, 20);
+  haptics.calls.clear();
+  gc->vibrationController->isOn = false;
+  tower->LoseHP(1);
+  EXPECT_TRUE(haptics.calls.empty());
 }
 
 TEST_F(TowerHits, ABossStrikeFellsTheTower) {
