@@ -116,19 +116,11 @@ TouchState PrimaryTouch() {
   return t;
 }
 Vec2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
-bool RaycastFromCamera(const Ref<Camera>& camera, const Vec2& screen, RayHit* hit, Vec3* rayOrigin, Vec3* rayDirection) {
+bool RaycastFromCamera(const Ref<Camera>& camera, const Vec2& screen, Ray* ray, RaycastHit* hit) {
   const Camera* c = camera;
   if (!c) return false;
-  const Ray ray = c->ScreenPointToRay(screen);
-  if (rayOrigin) *rayOrigin = ray.origin;
-  if (rayDirection) *rayDirection = ray.direction;
-  RaycastHit h;
-  if (!Physics::Raycast(ray, &h)) return false;
-  if (hit) {
-    hit->object = h.gameObject();
-    hit->point = h.point;
-  }
-  return h.gameObject() != nullptr;
+  *ray = c->ScreenPointToRay(screen);
+  return Physics::Raycast(*ray, hit) && hit->gameObject() != nullptr;
 }
 Vec3 ScreenToWorld(const Ref<Camera>& camera, const Vec3& screen) {
   const Camera* c = camera;

@@ -8,6 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Ray.h"
+#include "engine/physics/RaycastHit.h"
 
 namespace fw {
 class Animator;
@@ -78,13 +80,9 @@ struct TouchState {
 TouchState PrimaryTouch();
 Vec2 ScreenSize();
 
-struct RayHit {
-  GameObject* object = nullptr;  // the hit collider's object
-  Vec3 point{0, 0, 0};
-};
-// A ray from the camera through a screen point, cast at unlimited length on the default layers
-// (layer 2 is never hit). False when nothing is hit or there is no camera.
-bool RaycastFromCamera(const Ref<Camera>& camera, const Vec2& screen, RayHit* hit, Vec3* rayOrigin, Vec3* rayDirection);
+// A ray from the camera through a screen point (stored in `ray`), cast at unlimited length on the
+// default layers (layer 2 is never hit). False when nothing is hit or there is no camera.
+bool RaycastFromCamera(const Ref<Camera>& camera, const Vec2& screen, Ray* ray, RaycastHit* hit);
 // A screen point (pixels, z distance in front of the camera) to a world point; `screen` itself
 // without a camera.
 Vec3 ScreenToWorld(const Ref<Camera>& camera, const Vec3& screen);

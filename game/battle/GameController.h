@@ -30,6 +30,8 @@
 #include "engine/core/Resources.h"
 #include "engine/gfx/ParticleSystem.h"
 #include "engine/gfx/TrailRenderer.h"
+#include "engine/physics/Ray.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSprite.h"
@@ -129,9 +131,8 @@ class GameController : public Component {
   Ref<TweenTransform> moveCameraTr;
   Ref<TweenPosition> tweenTremor;
   int touchesCount = 0;
-  Vec3 rayOrigin{0, 0, 0};
-  Vec3 rayDirection{0, 0, 1};
-  Vec3 hitPoint{0, 0, 0};
+  Ray ray;
+  RaycastHit hit;
   Ref<EnemyRef> currentEnemy;
   Ref<Component> currentTake;
   Ref<Component> currentTumor;

@@ -40,9 +40,8 @@ void GameController::TouchStep() {
   const bool held = touch.held && !touch.overUi;
 
   if (!playing && held) {
-    fx::RayHit hit;
-    if (fx::RaycastFromCamera(myCamera, touch.position, &hit, &rayOrigin, &rayDirection)) {
-      if (auto* box = hit.object->GetComponent<ILootBox>()) {
+    if (fx::RaycastFromCamera(myCamera, touch.position, &ray, &hit)) {
+      if (auto* box = hit.gameObject()->GetComponent<ILootBox>()) {
         lb = dynamic_cast<Component*>(box);
         box->CallAds();
       }
@@ -57,23 +56,22 @@ void GameController::TouchStep() {
   if (touch.ended) fx::SetParticlesLooping(cursorParticle, false);
 
   if (playing && held) {
-    fx::RayHit hit;
-    const bool any = fx::RaycastFromCamera(myCamera, touch.position, &hit, &rayOrigin, &rayDirection);
+    const bool any = fx::RaycastFromCamera(myCamera, touch.position, &ray, &hit);
     PlaceCursor(*this, touch.position);
     if (!any) return;
-    hitPoint = hit.point;
-    if (auto* ref = hit.object->GetComponent<EnemyRef>()) {
+    GameObject* target = hit.gameObject();
+    if (auto* ref = target->GetComponent<EnemyRef>()) {
       currentEnemy = ref;
       if (!ref->me || ref->me->mySide != currentSide) return;
       ref->me->KillMe(hit.point, touchesCount);
       return;
     }
-    if (auto* take = hit.object->GetComponent<ITakeable>()) {
+    if (auto* take = target->GetComponent<ITakeable>()) {
       currentTake = dynamic_cast<Component*>(take);
       take->Take();
       return;
     }
-    if (auto* tumor = hit.object->GetComponent<ITumor>()) {
+    if (auto* tumor = target->GetComponent<ITumor>()) {
       currentTumor = dynamic_cast<Component*>(tumor);
       if (!tumor->IsTouched()) services::PlaySound(services::Sound::Boss1_1);
       tumor->SetTouched();
