@@ -335,7 +335,7 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::file
   Json doc;
   try {
     doc = Json::parse(in);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse errors and numbers beyond a double
     // The library's text names the line and column.
     if (error) *error = std::string("not valid JSON: ") + e.what();
     return nullptr;

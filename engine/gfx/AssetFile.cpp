@@ -25,7 +25,7 @@ bool AssetFile::ReadJson(const std::filesystem::path& file, Json& out, std::stri
   }
   try {
     out = Json::parse(in);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse errors and numbers beyond a double
     if (error) *error = file.string() + ": " + e.what();
     return false;
   }

@@ -51,11 +51,30 @@ png_image EmptyImage() {
   return image;
 }
 
+// libpng trusts a chunk's stated length when it allocates for it, so a 60-byte file can ask for
+// gigabytes. Every chunk must fit in the bytes actually present.
+bool ChunksFit(const std::uint8_t* data, std::size_t size) {
+  std::size_t pos = 8;
+  while (pos + 12 <= size) {
+    const std::uint32_t length = (std::uint32_t{data[pos]} << 24) | (std::uint32_t{data[pos + 1]} << 16) |
+                                 (std::uint32_t{data[pos + 2]} << 8) | std::uint32_t{data[pos + 3]};
+    if (length > size - pos - 12) return false;
+    const bool end = data[pos + 4] == 'I' && data[pos + 5] == 'E' && data[pos + 6] == 'N' && data[pos + 7] == 'D';
+    pos += 12 + length;
+    if (end) return true;
+  }
+  return pos == size;
+}
+
 }  // namespace
 
 bool Png::Decode(const std::uint8_t* data, std::size_t size, PngImage& out, std::string* error) {
   if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
     SetError(error, "not a PNG image");
+    return false;
+  }
+  if (!ChunksFit(data, size)) {
+    SetError(error, "not a readable PNG: a chunk claims more bytes than the file holds");
     return false;
   }
   png_image image = EmptyImage();

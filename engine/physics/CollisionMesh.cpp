@@ -162,7 +162,7 @@ std::shared_ptr<CollisionMesh> CollisionMesh::LoadFile(const std::filesystem::pa
   Json json;
   try {
     json = Json::parse(in);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse errors and numbers beyond a double
     if (error) *error = std::string("not valid JSON: ") + e.what();
     return nullptr;
   }

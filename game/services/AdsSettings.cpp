@@ -20,7 +20,7 @@ std::optional<AdsSettings> AdsSettings::Load(const std::string& assetPath) {
   nlohmann::json json;
   try {
     json = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // parse errors and numbers beyond a double
     return fail(std::string("not valid JSON (") + e.what() + ")");
   }
   if (!json.is_object()) return fail("expected an object of settings");

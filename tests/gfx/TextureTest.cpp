@@ -217,5 +217,19 @@ TEST_F(GfxAssetTest, TexturesLoadOnceAndAreShared) {
   EXPECT_EQ(a->width(), 64);
 }
 
+// A chunk that claims more bytes than the file holds is refused before libpng allocates for it.
+TEST(PngTest, ChunkLongerThanTheFileIsRefused) {
+  std::vector<std::uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(Png::Encode(1, 1, std::vector<std::uint8_t>(4, 255), png, &error)) << error;
+  PngImage image;
+  ASSERT_TRUE(Png::Decode(png.data(), png.size(), image, &error)) << error;
+  // An iTXt chunk stating 2 GB, inserted before IEND (the last 12 bytes).
+  const std::uint8_t chunk[] = {0x7f, 0xff, 0xff, 0xf0, 'i', 'T', 'X', 't', 0, 0, 0, 0};
+  png.insert(png.end() - 12, std::begin(chunk), std::end(chunk));
+  EXPECT_FALSE(Png::Decode(png.data(), png.size(), image, &error));
+  EXPECT_NE(error.find("claims more bytes"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace fw

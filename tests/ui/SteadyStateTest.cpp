@@ -16,7 +16,12 @@ std::atomic<long> gAllocations{0};
 }  // namespace
 
 // The address sanitizer brings its own allocator; replacing part of it mismatches the pairs.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FW_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(FW_UNDER_ASAN)
 #define FW_COUNT_ALLOCATIONS 0
 #else
 #define FW_COUNT_ALLOCATIONS 1
