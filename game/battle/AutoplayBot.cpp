@@ -27,7 +27,7 @@ constexpr double kAttemptLimit = 600;   // game seconds before a run gives up on
 constexpr double kAdWaitLimit = 30;     // game seconds to wait for a rewarded video to pay
 constexpr float kSlashLength = 280;     // pixels
 constexpr float kMissOffset = 220;      // pixels beside the mob when a slash misses
-constexpr int kSlashFrames = 5;
+constexpr int kSlashHalfFrames = 3;  // frames from the first point to the aimed one
 
 std::uint64_t Key(const Object& o) {
   const Handle h = o.GetHandle();
@@ -45,9 +45,9 @@ Vec2 ClampToScreen(Vec2 p) {
 BotSkill BotSkill::FromSeed(std::uint64_t seed) {
   RandomStream r(seed ^ 0xb0757ULL);
   BotSkill s;
-  s.reactionDelay = r.Range(0.2f, 0.7f);
-  s.strokesPerSecond = r.Range(2.5f, 5.5f);
-  s.accuracy = r.Range(0.7f, 0.97f);
+  s.reactionDelay = r.Range(0.2f, 1.2f);
+  s.strokesPerSecond = r.Range(0.6f, 5.5f);
+  s.accuracy = r.Range(0.4f, 0.97f);
   return s;
 }
 
@@ -237,10 +237,14 @@ void AutoplayBot::Slash(const Enemy& target, GameController& gc) {
   const float angle = random_.Range(-0.6f, 0.6f) + (random_.Range(0, 2) == 0 ? 0.0f : 3.14159265f);
   const Vec2 dir(std::cos(angle), std::sin(angle));
   if (random_.Unit() > skill_.accuracy) centre += Vec2(-dir.y, dir.x) * kMissOffset;  // this slash misses
+  // The finger goes down on the background beside the mob (a new stroke) and passes exactly over
+  // the aimed point in the middle frame: a drag is seen only where the finger is at each frame, and
+  // a small mob could fall between two samples.
   const Vec2 from = centre - dir * (kSlashLength * 0.5f);
   FingerDown(from);
   path_.clear();
-  for (int i = 1; i <= kSlashFrames; ++i) path_.push_back(from + dir * (kSlashLength * static_cast<float>(i) / kSlashFrames));
+  for (int i = 1; i <= 2 * kSlashHalfFrames; ++i)
+    path_.push_back(from + dir * (kSlashLength * static_cast<float>(i) / static_cast<float>(2 * kSlashHalfFrames)));
 }
 
 std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed) {

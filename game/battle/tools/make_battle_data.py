@@ -266,9 +266,14 @@ def side_frame(s):
     air = []
     for c in range(3):
         top = p + 'air%d_top' % c
+        gate = p + 'air%d_gate' % c
         nodes.append(waypoint('AirTop%d' % c, top, (AIR_X[c] * 0.5, TOP + 0.5, -WALL + 0.6), color='#ff4040'))
+        # Every flyer passes its column's gate on the way to the top: the gate lifts the runners'
+        # immortality for flyers as the roads' first nodes do for walkers.
+        nodes.append(waypoint('AirGate%d' % c, gate, (AIR_X[c] * 0.9, 8.0, AIR_Z + 2.5), state='Fly', nxt=[top], immortal=True,
+                              color='#40c0ff'))
         for h in range(5):
-            nodes.append(waypoint('Air%d_%d' % (c, h), p + 'air%d_%d' % (c, h), (AIR_X[c], AIR_Y[h], AIR_Z), state='Fly', nxt=[top],
+            nodes.append(waypoint('Air%d_%d' % (c, h), p + 'air%d_%d' % (c, h), (AIR_X[c], AIR_Y[h], AIR_Z), state='Fly', nxt=[gate],
                                   color='#40c0ff'))
         air.append({'whereToSpawn': [ref(p + 'air%d_%d' % (c, h)) for h in range(5)]})
     # The wall cannon of this side (its BombSpawner arrives with the hazards); hidden until rolled on.
