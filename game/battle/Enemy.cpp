@@ -118,16 +118,19 @@ void Enemy::Move() {
       return;
     }
   }
-  const Vec3 target = wp->transform()->position();
-  t->SetRotation(math::LookRotation(target - t->position() + t->up() * 0.001f));
+  const Vec3 target = wp->WorldPosition();
+  Vec3 position = t->position();
+  const Quat look = math::LookRotation(target - position + t->up() * 0.001f);
+  t->SetRotation(look);
   const float rate = (animState == AnimState::Fly ? speedAir : speed) * speedTmp * wp->speedMultiplier;
   // The step stops at the waypoint: a long frame must not carry the mob past it and back forever.
-  const float distance = glm::length(target - t->position());
+  const float distance = glm::length(target - position);
   const float step = std::min(rate * Time::deltaTime(), distance);
-  t->SetPosition(t->position() + t->forward() * step);
-  if (pivot) pivot->transform()->SetRotation(math::Euler(0, wp->transform()->eulerAngles().y, 0));
+  position += (look * math::kForward) * step;
+  t->SetPosition(position);
+  if (pivot) pivot->transform()->SetRotation(math::Euler(0, wp->WorldHeading(), 0));
 
-  const Vec3 offset = target - t->position();
+  const Vec3 offset = target - position;
   if (glm::dot(offset, offset) <= kArrivalSquared) {
     if (wp->nextWaypoints.empty()) {
       // The end of the path, at the tower top: stop and strike.
@@ -145,10 +148,8 @@ void Enemy::Move() {
     if (nextWaypoint) nextWaypoint->AddBot(gameObject());
   }
 
-  if (!isDangerous && gameController && gameController->myTower && !gameController->myTower->flags.empty() &&
-      gameController->myTower->flags[0]) {
-    const float flagY = gameController->myTower->flags[0]->transform()->position().y;
-    if (std::abs(t->position().y - flagY) <= kDangerHeight) {
+  if (!isDangerous && gameController && gameController->myTower) {
+    if (std::abs(position.y - gameController->myTower->DangerHeight()) <= kDangerHeight) {
       isDangerous = true;
       gameController->AddBotInDangerZone(1);
     }

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/UiSprite.h"
 #include "engine/reflect/Instantiate.h"
@@ -63,6 +64,15 @@ void Tower::LoseHP(int val) {
     if (gc) gc->GameOver(false);
   }
   ui::SetFill(hpFill, maxHP != 0 ? static_cast<float>(HP) / static_cast<float>(maxHP) : 0.0f);
+}
+
+float Tower::DangerHeight() const {
+  if (const std::int64_t frame = Time::frameCount(); frame != dangerFrame_) {
+    dangerFrame_ = frame;
+    const GameObject* flag = flags.empty() ? nullptr : flags[0].Get();
+    dangerHeight_ = flag ? flag->transform()->position().y : transform()->position().y;
+  }
+  return dangerHeight_;
 }
 
 int Tower::ModelForPercent(float percent) {

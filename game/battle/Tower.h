@@ -54,11 +54,18 @@ class Tower : public Component {
   void LoseAllFlags();
   void LoseFlag();
 
+  // The height of the first flag, which marks the danger zone; once a frame.
+  float DangerHeight() const;
+
   // The model index for a share of hit points left, in percent.
   static int ModelForPercent(float percent);
 
   void OnStart() override;
   static void Describe(TypeBuilder<Tower>& t);
+
+ private:
+  mutable std::int64_t dangerFrame_ = -1;
+  mutable float dangerHeight_ = 0;
 };
 
 }  // namespace fw::game

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 namespace fw::game {
 
@@ -18,6 +20,24 @@ FW_REGISTER_COMPONENT(WayPoint)
 
 int WayPoint::Bots() const {
   return static_cast<int>(std::count_if(myBots.begin(), myBots.end(), [](const Ref<GameObject>& b) { return b.Get() != nullptr; }));
+}
+
+void WayPoint::Refresh() const {
+  const std::int64_t frame = Time::frameCount();
+  if (frame == cachedFrame_) return;
+  cachedFrame_ = frame;
+  cachedPosition_ = transform()->position();
+  cachedHeading_ = transform()->eulerAngles().y;
+}
+
+Vec3 WayPoint::WorldPosition() const {
+  Refresh();
+  return cachedPosition_;
+}
+
+float WayPoint::WorldHeading() const {
+  Refresh();
+  return cachedHeading_;
 }
 
 void WayPoint::AddBot(GameObject* bot) {

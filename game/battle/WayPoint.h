@@ -27,11 +27,22 @@ class WayPoint : public Component {
   bool CheckIsBusy() const { return Bots() > 1; }
   int Bots() const;
 
+  // The node's world position and heading (degrees about the vertical axis), worked out once a
+  // frame however many mobs head here.
+  Vec3 WorldPosition() const;
+  float WorldHeading() const;
+
   // Bookkeeping of the mobs heading here; destroyed mobs drop out.
   void AddBot(GameObject* bot);
   void RemoveBot(GameObject* bot);
 
   static void Describe(TypeBuilder<WayPoint>& t);
+
+ private:
+  void Refresh() const;
+  mutable std::int64_t cachedFrame_ = -1;
+  mutable Vec3 cachedPosition_{0, 0, 0};
+  mutable float cachedHeading_ = 0;
 };
 
 }  // namespace fw::game

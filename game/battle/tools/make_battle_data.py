@@ -519,9 +519,10 @@ def ui():
         switch_panels('switch_tut1', [], ['tut1']),
         switch_panels('switch_tutorialStarter', [], ['tutorialStarter']),
     ]
-    return obj('UI Root', oid='uiRoot', comps=[comp('UiRoot')], children=[
-        game_panel, start_panel, win_panel, bonus_panel, lose_panel, chest_panel, flag_panel, arrow, hint1, hint2, hint3, tutorial,
-        obj('Switches', children=switches)])
+    # The panel switches are no widgets: they live beside the UI tree, which the UI walks every frame.
+    return [obj('UI Root', oid='uiRoot', comps=[comp('UiRoot')], children=[
+        game_panel, start_panel, win_panel, bonus_panel, lose_panel, chest_panel, flag_panel, arrow, hint1, hint2, hint3, tutorial]),
+        obj('PanelSwitches', children=switches)]
 
 
 def scene():
@@ -584,7 +585,7 @@ def scene():
         obj('Settings', oid='settings', comps=[comp('VibrationController')]),
         tpl_obj('ui/SoundManager'),
     ])
-    return {'name': 'Battle', 'objects': world + [logic, services, ui()]}
+    return {'name': 'Battle', 'objects': world + [logic, services] + ui()}
 
 
 def tpl_obj(path):
