@@ -236,6 +236,16 @@ MeshData MeshBuilder::Builtin(BuiltinMesh shape) {
   return Box();
 }
 
+MeshData MeshBuilder::BuiltinCoarse(BuiltinMesh shape) {
+  switch (shape) {
+    case BuiltinMesh::Sphere: return Sphere(0.5f, 12, 8);
+    case BuiltinMesh::Cylinder: return Cylinder(0.5f, 2.0f, 12);
+    case BuiltinMesh::Capsule: return Capsule(0.5f, 2.0f, 12, 4);
+    case BuiltinMesh::Plane: return Plane(10.0f, 1);
+    default: return Builtin(shape);
+  }
+}
+
 Bounds MeshBuilder::ComputeBounds(const std::vector<Vertex>& vertices) {
   if (vertices.empty()) return {};
   Bounds b{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};

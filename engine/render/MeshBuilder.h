@@ -47,6 +47,9 @@ class MeshBuilder {
   static MeshData Quad(glm::vec2 size = glm::vec2(1.0f));
   // The shape with the renderer's default dimensions (see BuiltinMesh).
   static MeshData Builtin(BuiltinMesh shape);
+  // The same shape and size with about a quarter of the triangles, for the shadow pass: a shadow
+  // is a silhouette a few texels wide, so round shapes need far fewer facets there.
+  static MeshData BuiltinCoarse(BuiltinMesh shape);
 
   static Bounds ComputeBounds(const std::vector<Vertex>& vertices);
   // Bounds of `local` after transforming by `world` (the box around the eight moved corners).

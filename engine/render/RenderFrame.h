@@ -200,6 +200,7 @@ struct FrameStats {
   int uiDrawCalls = 0;       // part of drawCalls
   int triangles = 0;
   int meshes = 0;
+  int culled = 0;            // meshes outside the view, not drawn in the main pass
   int glyphs = 0;
 };
 

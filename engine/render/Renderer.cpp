@@ -120,6 +120,14 @@ struct GpuMesh {
   std::string name;
 };
 
+// An opaque mesh draw's grouping: draws with the same mesh, texture and handedness share one call.
+struct OpaqueKey {
+  const GpuMesh* mesh;
+  GLuint texture;
+  bool mirrored;
+  std::size_t index;  // in RenderFrame::meshes
+};
+
 struct Texture {
   GLuint gl = 0;
   int width = 0, height = 0;
@@ -138,6 +146,20 @@ struct SpriteVertex {
   glm::vec2 uv;
   glm::vec4 color;
 };
+
+// What one instanced mesh draw needs per instance (attribute locations 3 to 13 of the mesh and
+// depth programs).
+struct MeshInstance {
+  glm::vec4 model[4];   // columns
+  glm::vec4 normal[3];  // the normal matrix's columns; w unused
+  glm::vec4 color;
+  glm::vec4 emission;   // a > 0.5: unlit
+  glm::vec4 uvTransform;
+  glm::vec4 shadow;     // x: shadow strength
+};
+constexpr GLuint kFirstInstanceAttribute = 3;
+constexpr GLuint kInstanceVec4s = sizeof(MeshInstance) / sizeof(glm::vec4);
+static_assert(kFirstInstanceAttribute + kInstanceVec4s <= 16, "GL 3.3 and ES 3.00 guarantee 16 attributes");
 
 struct UiVertex {
   glm::vec2 position;
@@ -272,8 +294,33 @@ class ScreenRotation {
   glm::vec2 centre_;
 };
 
+// The six planes of a view-projection's clip volume, for rejecting boxes wholly outside it.
+class Frustum {
+ public:
+  explicit Frustum(const glm::mat4& m) {
+    const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const glm::vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const glm::vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const glm::vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes_ = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  }
+  // False only when the box lies entirely on the outer side of one plane.
+  bool Touches(const Bounds& b) const {
+    for (const glm::vec4& p : planes_) {
+      const glm::vec3 far(p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z);
+      if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0.0f) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::array<glm::vec4, 6> planes_;
+};
+
 // A NaN position from the scene must not break the sort's ordering (std::sort needs a strict one).
 float SortKey(float depth) { return std::isfinite(depth) ? depth : 0.0f; }
+
+bool Mirrored(const glm::mat4& world) { return glm::determinant(glm::mat3(world)) < 0.0f; }
 
 bool Transparent(const Material& m) {
   return m.transparent || m.color.a * m.tint.a < 0.999f;
@@ -285,6 +332,7 @@ struct Renderer::Impl {
   RendererSettings settings;
   Program mesh, depth, sky, sprite, ui;
   std::array<GpuMesh, kBuiltinMeshCount> builtins;
+  std::array<GpuMesh, kBuiltinMeshCount> coarseBuiltins;  // the shadow pass's
   std::map<int, GpuMesh> meshes;
   int nextMesh = 1;
   std::map<int, Texture> textures;
@@ -300,7 +348,9 @@ struct Renderer::Impl {
   std::vector<SpriteVertex> spriteVertices;
   std::vector<UiVertex> uiVertices;
   std::vector<Batch> batches;
-  std::vector<const MeshDraw*> opaqueList, transparentList;
+  std::vector<MeshInstance> instances;
+  std::vector<OpaqueKey> opaqueOrder;
+  GLuint instanceVbo = 0;
   std::vector<std::pair<float, std::size_t>> depthOrder;  // (depth, index): sorted without a buffer
   std::vector<glm::vec3> ribbonLeft, ribbonRight;
   std::vector<float> ribbonU;
@@ -324,6 +374,10 @@ struct Renderer::Impl {
 
   bool Init(std::string& error);
   const GpuMesh* MeshFor(const MeshDraw& d);
+  const GpuMesh* ShadowMeshFor(const MeshDraw& d);
+  void UploadInstances();
+  // Draws instances [first, first + count) of the uploaded list with the bound program.
+  void DrawInstances(const GpuMesh& m, std::size_t first, std::size_t count);
   GLuint TextureFor(int id, GLuint fallback);
   AtlasEntry* Atlas(int pixelHeight);
   int UiPixelHeight(float fontSize) const;
@@ -345,6 +399,7 @@ struct Renderer::Impl {
 
 Renderer::Impl::~Impl() {
   for (GpuMesh& m : builtins) Release(m);
+  for (GpuMesh& m : coarseBuiltins) Release(m);
   for (auto& [id, m] : meshes) Release(m);
   for (auto& [id, t] : textures) glDeleteTextures(1, &t.gl);
   for (auto& [px, a] : atlases) glDeleteTextures(1, &a.texture);
@@ -357,6 +412,7 @@ Renderer::Impl::~Impl() {
   glDeleteBuffers(1, &spriteVbo);
   glDeleteVertexArrays(1, &uiVao);
   glDeleteBuffers(1, &uiVbo);
+  glDeleteBuffers(1, &instanceVbo);
 }
 
 bool Renderer::Impl::Init(std::string& error) {
@@ -369,6 +425,7 @@ bool Renderer::Impl::Init(std::string& error) {
   }
   for (int i = 0; i < kBuiltinMeshCount; ++i) {
     builtins[static_cast<std::size_t>(i)] = Upload(MeshBuilder::Builtin(static_cast<BuiltinMesh>(i)));
+    coarseBuiltins[static_cast<std::size_t>(i)] = Upload(MeshBuilder::BuiltinCoarse(static_cast<BuiltinMesh>(i)));
   }
 
   const TextureSettings plain{true, false, false};
@@ -402,6 +459,7 @@ bool Renderer::Impl::Init(std::string& error) {
   }
 
   glGenVertexArrays(1, &emptyVao);
+  glGenBuffers(1, &instanceVbo);
 
   glGenVertexArrays(1, &spriteVao);
   glGenBuffers(1, &spriteVbo);
@@ -446,6 +504,38 @@ bool Renderer::Impl::Init(std::string& error) {
     return false;
   }
   return true;
+}
+
+const GpuMesh* Renderer::Impl::ShadowMeshFor(const MeshDraw& d) {
+  if (d.model == 0) {
+    const auto i = static_cast<std::size_t>(d.shape);
+    return i < coarseBuiltins.size() ? &coarseBuiltins[i] : nullptr;
+  }
+  return MeshFor(d);
+}
+
+void Renderer::Impl::UploadInstances() {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
+               instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::Impl::DrawInstances(const GpuMesh& m, std::size_t first, std::size_t count) {
+  if (count == 0) return;
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  // No base instance in GL 3.3 / ES 3.00: the instance attributes point at the group instead.
+  const std::size_t base = first * sizeof(MeshInstance);
+  for (GLuint a = 0; a < kInstanceVec4s; ++a) {
+    const GLuint location = kFirstInstanceAttribute + a;
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(MeshInstance)),
+                          reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
+    glVertexAttribDivisor(location, 1);
+  }
+  glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
+  ++stats.drawCalls;
+  stats.triangles += m.indexCount / 3 * static_cast<int>(count);
 }
 
 const GpuMesh* Renderer::Impl::MeshFor(const MeshDraw& d) {
@@ -598,6 +688,29 @@ bool Renderer::Impl::ShadowMatrix(const RenderFrame& frame, glm::mat4& out) {
 }
 
 void Renderer::Impl::ShadowPass(const RenderFrame& frame, const glm::mat4& lightViewProj) {
+  // Casters by shape, one instanced call per shape; the coarse built-ins stand in for the round ones.
+  depthOrder.clear();
+  for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+    const MeshDraw& d = frame.meshes[i];
+    if (!d.material.castShadows) continue;
+    // Mostly see-through things (fading effects) cast nothing.
+    if (d.material.color.a * d.material.tint.a < 0.5f) continue;
+    if (!ShadowMeshFor(d)) continue;
+    depthOrder.emplace_back(0.0f, i);
+  }
+  std::sort(depthOrder.begin(), depthOrder.end(), [&](const auto& a, const auto& b) {
+    const GpuMesh* ma = ShadowMeshFor(frame.meshes[a.second]);
+    const GpuMesh* mb = ShadowMeshFor(frame.meshes[b.second]);
+    return ma != mb ? ma < mb : a.second < b.second;
+  });
+  instances.clear();
+  for (const auto& [key, index] : depthOrder) {
+    MeshInstance& in = instances.emplace_back();
+    const glm::mat4& w = frame.meshes[index].world;
+    for (int c = 0; c < 4; ++c) in.model[c] = w[c];
+  }
+  UploadInstances();
+
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, shadowSize, shadowSize);
   glDepthMask(GL_TRUE);
@@ -611,18 +724,13 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const glm::mat4& light
   glPolygonOffset(2.0f, 4.0f);
   depth.Use();
   depth.Set("uLightViewProj", lightViewProj);
-  for (const MeshDraw& d : frame.meshes) {
-    if (!d.material.castShadows) continue;
-    // Mostly see-through things (fading effects) cast nothing.
-    if (d.material.color.a * d.material.tint.a < 0.5f) continue;
-    const GpuMesh* m = MeshFor(d);
-    if (!m) continue;
-    depth.Set("uModel", d.world);
-    glBindVertexArray(m->vao);
-    glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats.drawCalls;
+  for (std::size_t first = 0; first < depthOrder.size();) {
+    const GpuMesh* m = ShadowMeshFor(frame.meshes[depthOrder[first].second]);
+    std::size_t end = first + 1;
+    while (end < depthOrder.size() && ShadowMeshFor(frame.meshes[depthOrder[end].second]) == m) ++end;
+    DrawInstances(*m, first, end - first);
     ++stats.shadowDrawCalls;
-    stats.triangles += m->indexCount / 3;
+    first = end;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -648,25 +756,53 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
                               const glm::mat4& lightViewProj, bool shadowsOn) {
   const Camera& cam = frame.camera;
   const DirectionalLight& light = frame.light;
-  std::vector<const MeshDraw*>& opaque = opaqueList;
-  std::vector<const MeshDraw*>& transparent = transparentList;
-  opaque.clear();
-  transparent.clear();
-  depthOrder.clear();
   const glm::vec3 forward = cam.Forward();
+  const Frustum frustum(viewProj);
+
+  // Opaque meshes grouped by mesh, texture and handedness, one instanced call per group; the
+  // depth buffer makes their order irrelevant. Transparent ones go far to near, one call each.
+  opaqueOrder.clear();
+  depthOrder.clear();
   for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
     const MeshDraw& d = frame.meshes[i];
+    const GpuMesh* m = MeshFor(d);
+    // Off screen: not drawn here (it may still cast a shadow into view, so the shadow pass keeps it).
+    if (!m || !frustum.Touches(MeshBuilder::TransformBounds(m->bounds, d.world))) {
+      if (m) ++stats.culled;
+      continue;
+    }
     if (Transparent(d.material)) {
       depthOrder.emplace_back(SortKey(glm::dot(glm::vec3(d.world[3]) - cam.position, forward)), i);
     } else {
-      opaque.push_back(&d);
+      opaqueOrder.push_back({m, TextureFor(d.material.texture, white), Mirrored(d.world), i});
     }
   }
+  std::sort(opaqueOrder.begin(), opaqueOrder.end(), [](const OpaqueKey& a, const OpaqueKey& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.texture != b.texture) return a.texture < b.texture;
+    if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+    return a.index < b.index;
+  });
   // Far to near; equal depths keep list order (std::stable_sort would allocate a buffer).
   std::sort(depthOrder.begin(), depthOrder.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second < b.second;
   });
-  for (const auto& [key, index] : depthOrder) transparent.push_back(&frame.meshes[index]);
+
+  instances.clear();
+  auto add = [&](const MeshDraw& d) {
+    const Material& mat = d.material;
+    MeshInstance& in = instances.emplace_back();
+    for (int c = 0; c < 4; ++c) in.model[c] = d.world[c];
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.world)));
+    for (int c = 0; c < 3; ++c) in.normal[c] = glm::vec4(normal[c], 0.0f);
+    in.color = mat.color * mat.tint;
+    in.emission = glm::vec4(mat.emission, mat.unlit ? 1.0f : 0.0f);
+    in.uvTransform = glm::vec4(mat.textureScale, mat.textureOffset);
+    in.shadow = glm::vec4(shadowsOn && mat.receiveShadows ? light.shadowStrength : 0.0f, 0.0f, 0.0f, 0.0f);
+  };
+  for (const OpaqueKey& k : opaqueOrder) add(frame.meshes[k.index]);
+  for (const auto& [key, index] : depthOrder) add(frame.meshes[index]);
+  UploadInstances();
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -687,44 +823,34 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowDepth);
   glActiveTexture(GL_TEXTURE0);
-  GLuint bound = 0;
 
-  auto drawList = [&](const std::vector<const MeshDraw*>& list) {
-    for (const MeshDraw* d : list) {
-      const GpuMesh* m = MeshFor(*d);
-      if (!m) continue;
-      const Material& mat = d->material;
-      const glm::mat3 linear(d->world);
-      // A mirrored transform turns the winding around; keep culling the faces that point away.
-      glFrontFace(glm::determinant(linear) < 0.0f ? GL_CCW : GL_CW);
-      mesh.Set("uModel", d->world);
-      mesh.Set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
-      mesh.Set("uUvTransform", glm::vec4(mat.textureScale, mat.textureOffset));
-      mesh.Set("uColor", mat.color * mat.tint);
-      mesh.Set("uEmission", mat.emission);
-      mesh.Set("uUnlit", mat.unlit ? 1.0f : 0.0f);
-      mesh.Set("uShadowStrength", shadowsOn && mat.receiveShadows ? light.shadowStrength : 0.0f);
-      const GLuint tex = TextureFor(mat.texture, white);
-      if (tex != bound) {
-        glBindTexture(GL_TEXTURE_2D, tex);
-        bound = tex;
-      }
-      glBindVertexArray(m->vao);
-      glDrawElements(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr);
-      ++stats.drawCalls;
-      ++stats.meshes;
-      stats.triangles += m->indexCount / 3;
-    }
-  };
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  drawList(opaque);
+  for (std::size_t first = 0; first < opaqueOrder.size();) {
+    const OpaqueKey& k = opaqueOrder[first];
+    std::size_t end = first + 1;
+    while (end < opaqueOrder.size() && opaqueOrder[end].mesh == k.mesh && opaqueOrder[end].texture == k.texture &&
+           opaqueOrder[end].mirrored == k.mirrored) {
+      ++end;
+    }
+    // A mirrored transform turns the winding around; keep culling the faces that point away.
+    glFrontFace(k.mirrored ? GL_CCW : GL_CW);
+    glBindTexture(GL_TEXTURE_2D, k.texture);
+    DrawInstances(*k.mesh, first, end - first);
+    first = end;
+  }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  drawList(transparent);
+  for (std::size_t i = 0; i < depthOrder.size(); ++i) {
+    const MeshDraw& d = frame.meshes[depthOrder[i].second];
+    glFrontFace(Mirrored(d.world) ? GL_CCW : GL_CW);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(d.material.texture, white));
+    DrawInstances(*MeshFor(d), opaqueOrder.size() + i, 1);
+  }
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CW);
+  stats.meshes += static_cast<int>(instances.size());
 }
 
 void Renderer::Impl::SpritePass(const RenderFrame& frame, const glm::mat4& viewProj) {

@@ -10,20 +10,36 @@ const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+// Per instance (one draw call draws every instance of a mesh with one texture).
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;  // the normal matrix, by columns
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iEmission;     // rgb added after lighting; a > 0.5: unlit
+layout(location = 12) in vec4 iUvTransform;  // xy scale, zw offset
+layout(location = 13) in vec4 iShadow;       // x: shadow strength (0: receives none)
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 uniform mat4 uLightViewProj;
-uniform vec4 uUvTransform;  // xy scale, zw offset
 uniform vec3 uToLight;
 uniform float uShadowNormalOffset;  // world units, about a shadow-map texel and a half
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLightPos;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+flat out float vShadowStrength;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
-  vNormal = uNormalMatrix * aNormal;
-  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vUv = aUv * iUvTransform.xy + iUvTransform.zw;
+  vColor = iColor;
+  vEmission = iEmission;
+  vShadowStrength = iShadow.x;
   // The shadow lookup starts a little off the surface, more so the more the surface turns from
   // the light, so a face does not shadow itself in stripes (acne) where the light grazes it.
   vec3 n = normalize(vNormal);
@@ -39,15 +55,14 @@ precision highp sampler2DShadow;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLightPos;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+flat in float vShadowStrength;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform float uShadowStrength;  // 0 when shadows are off or this mesh does not receive them
-uniform float uUnlit;
 uniform vec2 uShadowTexel;
 out vec4 fragColor;
 
@@ -64,26 +79,29 @@ float Lit() {
 }
 
 void main() {
-  vec4 base = texture(uTexture, vUv) * uColor;
-  if (uUnlit > 0.5) {
-    fragColor = vec4(base.rgb + uEmission, base.a);
+  vec4 base = texture(uTexture, vUv) * vColor;
+  if (vEmission.a > 0.5) {
+    fragColor = vec4(base.rgb + vEmission.rgb, base.a);
     return;
   }
   vec3 n = normalize(vNormal);
   float diffuse = max(dot(n, uToLight), 0.0);
   float shadow = 1.0;
-  if (uShadowStrength > 0.0 && diffuse > 0.0) shadow = mix(1.0, Lit(), uShadowStrength);
+  if (vShadowStrength > 0.0 && diffuse > 0.0) shadow = mix(1.0, Lit(), vShadowStrength);
   vec3 light = uAmbient + uLightColor * diffuse * shadow;
-  fragColor = vec4(base.rgb * light + uEmission, base.a);
+  fragColor = vec4(base.rgb * light + vEmission.rgb, base.a);
 }
 )";
 
 const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
 uniform mat4 uLightViewProj;
 void main() {
-  gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0);
+  gl_Position = uLightViewProj * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
 }
 )";
 

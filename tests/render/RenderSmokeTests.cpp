@@ -485,6 +485,43 @@ TEST_F(RenderSmokeTest, SkyGradesFromBottomToTop) {
   EXPECT_GT(bottom.g, bottom.r + 60) << "towards the bottom colour";
 }
 
+// Draws of one mesh, texture and handedness share one instanced call, yet each keeps its own place
+// and colour; what lies outside the view is not drawn.
+TEST_F(RenderSmokeTest, OneMeshDrawsInOneCallWithEachInstanceItsOwn) {
+  RenderFrame f = BlackFrame();
+  f.camera.position = {0, 0, -6};
+  const struct {
+    float x;
+    glm::vec4 color;
+    bool mirrored;
+  } boxes[] = {{-1.5f, {1, 0, 0, 1}, false}, {0.0f, {0, 1, 0, 1}, true}, {1.5f, {0, 0, 1, 1}, false}};
+  for (const auto& b : boxes) {
+    MeshDraw d;
+    d.world = glm::translate(glm::mat4(1.0f), glm::vec3(b.x, 0, 0)) *
+              glm::scale(glm::mat4(1.0f), glm::vec3(b.mirrored ? -1.0f : 1.0f, 1.0f, 1.0f));
+    d.material.color = b.color;
+    d.material.unlit = true;
+    f.meshes.push_back(d);
+  }
+  MeshDraw behind;  // behind the camera
+  behind.world = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -20));
+  f.meshes.push_back(behind);
+  const auto px = Render(f);
+  const FrameStats& s = renderer_->Stats();
+  EXPECT_EQ(s.drawCalls, 2) << "the two plain boxes share a call, the mirrored one (its winding turns) has its own";
+  EXPECT_EQ(s.meshes, 3);
+  EXPECT_EQ(s.culled, 1);
+  auto project = [&](float x) {
+    const float aspect = static_cast<float>(size_.x) / static_cast<float>(size_.y);
+    const glm::vec4 c = f.camera.ProjectionMatrix(aspect) * f.camera.ViewMatrix() * glm::vec4(x, 0, -0.5f, 1.0f);
+    return 0.5f + 0.5f * c.x / c.w;
+  };
+  // The mirrored box still shows its front faces, not its inside.
+  EXPECT_TRUE(ColourIs(At(px, project(-1.5f), 0.5f), {255, 0, 0}));
+  EXPECT_TRUE(ColourIs(At(px, project(0.0f), 0.5f), {0, 255, 0}));
+  EXPECT_TRUE(ColourIs(At(px, project(1.5f), 0.5f), {0, 0, 255}));
+}
+
 TEST_F(RenderSmokeTest, ModelsFromDataDrawAndUnknownIdsAreSkipped) {
   MeshData tri;
   tri.vertices = {{{-1, -1, 0}, {0, 0, -1}, {0, 0}}, {{0, 1, 0}, {0, 0, -1}, {0.5f, 1}}, {{1, -1, 0}, {0, 0, -1}, {1, 0}}};

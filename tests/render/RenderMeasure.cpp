@@ -1,0 +1,193 @@
+// fw-render-measure: where a windowed battle frame's time goes. The battle scene with a crowd of
+// mobs walking, climbing and turning on one side (the set-up of the Battle/SideMobs benchmark),
+// drawn in a real window on the engine's fixed 60 Hz clock, uncapped; a finger held on the crowd.
+// Prints the averages over the measured frames: simulation (the engine step without its render
+// step), extraction, draw submission and presenting, the draw calls, and the heap allocations of a
+// frame, counted with a global operator new counter.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" fw-render-measure [--mobs N] [--frames N] [--no-shadows]
+//
+// A measuring tool, not a test: speed depends on the machine (llvmpipe under Xvfb here).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/gfx/GfxSystem.h"
+#include "engine/gfx/Light.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/reflect/Instantiate.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "game/battle/Enemy.h"
+#include "game/battle/GameController.h"
+#include "game/battle/MobSpawner.h"
+#include "game/battle/Tower.h"
+#include "game/battle/WayPoint.h"
+#include "tests/render/CountingNew.h"
+
+namespace {
+
+using namespace fw;
+using namespace fw::game;
+using WallClock = std::chrono::steady_clock;
+
+double Ms(WallClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Lanes over side 0's ground, each from its start to the wall's foot, up the wall and back, so the
+// crowd stays the same size and keeps moving.
+bool FillCrowd(GameController& gc, int count) {
+  MobSpawner* spawner = gc.mobSpawner.Get();
+  if (!spawner || spawner->whereToSpawn.empty() || spawner->botTemplates.empty()) return false;
+  Transform* side = spawner->whereToSpawn[0]->transform()->parent();
+  constexpr int kLanes = 12;
+  std::vector<WayPoint*> loops;
+  for (int lane = 0; lane < kLanes; ++lane) {
+    auto node = [&](const char* name, Vec3 at, Enemy::AnimState s) {
+      GameObject* go = CreateGameObject(name, side->gameObject());
+      go->transform()->localPosition = at;
+      auto* wp = go->AddComponent<WayPoint>();
+      wp->animState = s;
+      return wp;
+    };
+    const float u = static_cast<float>(lane) / static_cast<float>(kLanes - 1);
+    WayPoint* ground = node("LoopGround", Vec3(-10.0f + 20.0f * u, 0, -16.0f + 3.0f * static_cast<float>(lane % 3)),
+                            Enemy::AnimState::Move);
+    WayPoint* foot = node("LoopFoot", Vec3(-3.4f + 6.8f * u, 0, -4.3f), Enemy::AnimState::Climb);
+    WayPoint* top = node("LoopTop", Vec3(-3.4f + 6.8f * u, 12, -4.3f), Enemy::AnimState::Move);
+    ground->nextWaypoints.emplace_back(foot);
+    foot->nextWaypoints.emplace_back(top);
+    top->nextWaypoints.emplace_back(ground);
+    loops.insert(loops.end(), {ground, foot, top});
+  }
+  for (int i = 0; i < count; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i) % loops.size();
+    WayPoint* next = loops[at];
+    GameObject* mob = Instantiate(spawner->botTemplates[static_cast<std::size_t>(i) % spawner->botTemplates.size()].Get(),
+                                  gc.botContainer.Get());
+    const WayPoint* before = loops[at % 3 == 0 ? at + 2 : at - 1];
+    const float t = static_cast<float>((i * 7919) % 1000) / 1000.0f;
+    const Vec3 from = before->transform()->position(), to = next->transform()->position();
+    mob->transform()->SetPosition(from + (to - from) * t);
+    auto* e = mob->GetComponent<Enemy>();
+    e->speed = 2;
+    e->isImmortal = true;  // the held finger must not thin the crowd
+    e->nextWaypoint = next;
+    next->AddBot(mob);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int mobs = 30;
+  int frames = 600;
+  bool shadows = true;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--mobs") && i + 1 < argc) {
+      mobs = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
+      frames = std::atoi(argv[++i]);
+    } else if (!std::strcmp(argv[i], "--no-shadows")) {
+      shadows = false;
+    } else {
+      std::fprintf(stderr, "usage: fw-render-measure [--mobs N] [--frames N] [--no-shadows]\n");
+      return 2;
+    }
+  }
+  Log::SetConsoleLevel(LogLevel::Error);
+
+  render::WindowSettings ws;
+  ws.vsync = false;
+  ws.frameCap = 0;
+  std::string error;
+  auto window = render::Window::Create(ws, error);
+  if (!window) {
+    std::fprintf(stderr, "fw-render-measure: %s\n", error.c_str());
+    return 1;
+  }
+  auto renderer = render::Renderer::Create({}, error);
+  if (!renderer) {
+    std::fprintf(stderr, "fw-render-measure: %s\n", error.c_str());
+    return 1;
+  }
+  Engine engine(EngineConfig{});
+  Platform::Install(engine, {});
+  render::RenderSystem& view = engine.AddSystem<render::RenderSystem>(*renderer, *window);
+  Prefs::SetInt("IsTutorial", 0);
+  Prefs::SetInt("FirstMob", 0);
+  if (!engine.scenes().LoadSceneNow("Battle").ok) {
+    std::fprintf(stderr, "fw-render-measure: the battle scene does not load\n");
+    return 2;
+  }
+  view.SyncScreen();
+  engine.Step();
+  GameController* gc = GameController::Instance;
+  if (!gc) return 2;
+  // A level that releases nothing by itself: the crowd below is all there is.
+  gc->isTest = true;
+  gc->configForTest = gc->configs[0];
+  gc->myTower->maxHP = 1 << 30;
+  gc->StartNewGame();
+  gc->mobSpawner->myConfig = {};
+  if (!FillCrowd(*gc, mobs)) return 2;
+  if (Light* sun = Light::Main(); sun && !shadows) sun->shadows = LightShadows::None;
+  view.SyncScreen();
+  engine.Step();
+  const Vec2 onCrowd(gc->myCamera->WorldToScreenPoint(Vec3(0, 1, -4.3f)));
+  InputSystem::Get().PushTouchDown(0, onCrowd);
+
+  double sum[5] = {};  // frame, simulation, extract, draw, present
+  long long allocations = 0, drawCalls = 0, triangles = 0;
+  const int warmUp = 120;
+  WallClock::time_point last = WallClock::now();
+  for (int i = 0; i < warmUp + frames; ++i) {
+    const WallClock::time_point start = WallClock::now();
+    const long long allocBefore = test::HeapAllocations();
+    view.SyncScreen();
+    engine.Step();
+    const WallClock::time_point stepped = WallClock::now();
+    window->Present();
+    const WallClock::time_point presented = WallClock::now();
+    const long long allocAfter = test::HeapAllocations();
+    if (i >= warmUp) {
+      sum[0] += Ms(start - last);
+      sum[1] += Ms(stepped - start) - view.lastExtractMs() - view.lastDrawMs();
+      sum[2] += view.lastExtractMs();
+      sum[3] += view.lastDrawMs();
+      sum[4] += Ms(presented - stepped);
+      allocations += allocAfter - allocBefore;
+      drawCalls += renderer->Stats().drawCalls;
+      triangles += renderer->Stats().triangles;
+    }
+    last = start;
+  }
+  const double n = frames > 0 ? frames : 1;
+  const double sim = sum[1] / n, render = (sum[2] + sum[3] + sum[4]) / n;
+  std::printf("battle, %d mobs alive, %d frames, %dx%d pixels, shadows %s\n",
+              gc->botContainer->childCount(), frames, window->DrawableSize().x, window->DrawableSize().y,
+              shadows ? "on" : "off");
+  std::printf("frame %.2f ms: simulation %.3f ms (%.1f %%), rendering %.2f ms (extract %.3f, draw %.2f, present %.2f)\n",
+              sum[0] / n, sim, 100.0 * sim / (sim + render), render, sum[2] / n, sum[3] / n, sum[4] / n);
+  std::printf("draw calls %.1f per frame (%d shadow, %d ui), triangles %.0f\n", static_cast<double>(drawCalls) / n,
+              renderer->Stats().shadowDrawCalls, renderer->Stats().uiDrawCalls, static_cast<double>(triangles) / n);
+  if (test::CountingHeapAllocations()) {
+    std::printf("heap allocations %.2f per frame (simulation and rendering together)\n",
+                static_cast<double>(allocations) / n);
+  }
+  engine.Quit();
+  return 0;
+}
