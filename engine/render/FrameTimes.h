@@ -1,7 +1,7 @@
 // Where the windowed frames' time goes: rolling averages over the last couple of seconds of
 // frames, split into simulation (the engine's step without its drawing), extraction, draw
-// submission and presenting (where a software rasteriser does most of its work), and the F3
-// overlay text made from them.
+// submission and presenting (where a software rasteriser finishes its work, and where vsync or the
+// frame cap waits, so a capped frame shows its spare time there), and the F3 overlay text.
 #pragma once
 
 #include <array>
@@ -18,7 +18,7 @@ struct FrameSample {  // milliseconds
   double simulation = 0.0;  // Engine::Step minus the render step inside it
   double extract = 0.0;
   double draw = 0.0;
-  double present = 0.0;
+  double present = 0.0;     // swapping; includes the wait for vsync or the frame cap
   double Rendering() const { return extract + draw + present; }
 };
 
