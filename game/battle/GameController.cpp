@@ -104,7 +104,8 @@ void GameController::StartNewGame() {
   ui::SetActive(btnSecondChance, true);
   myTower->Init();
   GenerateNewWavesSet();
-  mobSpawner->Init(sideConfigs[static_cast<std::size_t>(currentSide)].waves[0]);
+  const auto& first = sideConfigs[static_cast<std::size_t>(currentSide)].waves;
+  mobSpawner->Init(first.empty() ? Asset<Config>() : first[0]);
   mobsKilled = 0;
   ui::SetFill(killLevel, 0);
   CountMobsToKill();
@@ -151,8 +152,14 @@ void GameController::NextSide() {
   moveTo -= 90;
   LerpCameraOnce();
   const SideConfig& side = sideConfigs[static_cast<std::size_t>(currentSide)];
-  const auto wave = static_cast<std::size_t>(std::clamp(side.currentWave, 0, static_cast<int>(side.waves.size()) - 1));
-  mobSpawner->Init(side.waves[wave]);
+  // Sides always have waves (the data check and the generator see to it); a side without would
+  // simply release nothing.
+  if (!side.waves.empty()) {
+    const auto wave = static_cast<std::size_t>(std::clamp(side.currentWave, 0, static_cast<int>(side.waves.size()) - 1));
+    mobSpawner->Init(side.waves[wave]);
+  } else {
+    mobSpawner->Init({});
+  }
   ActivateBombSpawner(false);
   ActivateBombSpawner(true);
 }
@@ -160,7 +167,7 @@ void GameController::NextSide() {
 void GameController::RestartSide() {
   SideConfig& side = sideConfigs[static_cast<std::size_t>(currentSide)];
   side.currentWave = 0;
-  mobSpawner->Init(side.waves[0]);
+  mobSpawner->Init(side.waves.empty() ? Asset<Config>() : side.waves[0]);
 }
 
 void GameController::AfterMobKilled() {
