@@ -155,3 +155,38 @@ TEST_F(Autoplay, ReportsListEveryAttemptAsJson) {
 
 }  // namespace
 }  // namespace fw::game
+
+namespace fw::game {
+namespace {
+
+// Headless runs repeat exactly for a seed: the same level plays out the same, frame for frame.
+TEST_F(Autoplay, TheSameSeedPlaysTheSameLevelTheSameWay) {
+  const BotSkill skill = BotSkill::FromSeed(21);
+  auto first = RunAutoplayLevels(engine(), 2, 21, skill);
+  engine_.reset();
+  engine_ = std::make_unique<Engine>(MakeConfig());
+  Platform::Install(engine(), {});
+  auto second = RunAutoplayLevels(engine(), 2, 21, skill);
+  ASSERT_EQ(first.size(), 2u);
+  ASSERT_EQ(second.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(first[i].won, second[i].won);
+    EXPECT_EQ(first[i].towerHpLeft, second[i].towerHpLeft);
+    EXPECT_EQ(first[i].moneyAfter, second[i].moneyAfter);
+    EXPECT_DOUBLE_EQ(first[i].gameSeconds, second[i].gameSeconds);
+  }
+}
+
+TEST(BotSkills, SeedsGiveSkillsWithinTheirRangesAndTheSameSeedTheSameSkill) {
+  for (std::uint64_t seed = 0; seed < 200; ++seed) {
+    const BotSkill s = BotSkill::FromSeed(seed);
+    EXPECT_TRUE(s.reactionDelay >= 0.2f && s.reactionDelay <= 1.2f);
+    EXPECT_TRUE(s.strokesPerSecond >= 0.6f && s.strokesPerSecond <= 5.5f);
+    EXPECT_TRUE(s.accuracy >= 0.4f && s.accuracy <= 0.97f);
+    const BotSkill again = BotSkill::FromSeed(seed);
+    EXPECT_EQ(s.strokesPerSecond, again.strokesPerSecond);
+  }
+}
+
+}  // namespace
+}  // namespace fw::game
