@@ -81,7 +81,7 @@ void BM_GeneratedLevel(benchmark::State& state) {
   state.counters["game_s_per_level"] = attempts ? gameSeconds / attempts : 0;
   state.counters["won"] = attempts ? static_cast<double>(won) / attempts : 0;
 }
-BENCHMARK(BM_GeneratedLevel)->Name("Battle/GeneratedLevel")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_GeneratedLevel)->Name("Battle/GeneratedLevel")->Unit(benchmark::kMillisecond);
 
 // One side with `mobs` mobs on endless loops of waypoints (ground, wall foot, climb, back down),
 // so the crowd stays the same size; a finger is held on the crowd, so the touch step casts a ray
