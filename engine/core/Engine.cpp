@@ -162,9 +162,10 @@ void Engine::RunFrames(int frames) {
 }
 
 void Engine::RunSeconds(double gameSeconds) {
-  if (time_.timeScale <= 0) return;
   const double end = time_.time + gameSeconds - 1e-9;
-  while (time_.time < end) Step();
+  // Stops early when game time freezes (a hint panel setting the time scale to 0), rather than
+  // stepping forever.
+  while (time_.time < end && time_.timeScale > 0) Step();
 }
 
 void Engine::Pause(bool paused) {

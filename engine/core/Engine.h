@@ -63,7 +63,8 @@ class Engine {
   void Step();
   void Step(double realDeltaSeconds);
   void RunFrames(int frames);
-  void RunSeconds(double gameSeconds);  // frames until this much game time has passed (scale > 0)
+  // Frames until this much game time has passed; stops early if the time scale is or becomes 0.
+  void RunSeconds(double gameSeconds);
 
   void Pause(bool paused);
   // Calls every quit hook once (components, then systems: the prefs commit comes last).

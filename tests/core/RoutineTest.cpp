@@ -70,6 +70,20 @@ class RoutineTest : public fw::test::EngineTest {
   Runner* runner_ = nullptr;
 };
 
+class Freezer : public fw::Component {
+ public:
+  FW_COMPONENT(Freezer)
+  void OnUpdate() override {
+    if (fw::Time::frameCount() == 10) fw::Time::SetTimeScale(0);
+  }
+};
+
+TEST_F(RoutineTest, RunSecondsStopsWhenGameTimeFreezes) {
+  fw::CreateGameObject("freezer")->AddComponent<Freezer>();
+  Seconds(5);  // would never return if it waited for frozen game time
+  EXPECT_EQ(fw::Time::frameCount(), 10);
+}
+
 TEST_F(RoutineTest, RunsAtOnceUpToItsFirstWait) {
   runner()->StartRoutine(runner()->Seconds(0.5));
   EXPECT_EQ(runner()->log, std::vector<std::string>{"begin"});
