@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -219,6 +220,8 @@ int RunWindowed(const Options& o) {
       return 2;
     }
     if (screenshot && frames >= screenshotFrames) {
+      std::error_code ec;
+      if (o.screenshot.has_parent_path()) std::filesystem::create_directories(o.screenshot.parent_path(), ec);
       const bool saved = render::SaveScreenshot(o.screenshot.string(), window->DrawableSize());
       engine.Quit();
       if (!saved) return 1;
