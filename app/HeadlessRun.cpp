@@ -14,16 +14,9 @@
 namespace fw::app {
 
 int RunHeadless(const Options& o) {
-  EngineConfig cfg;
-  cfg.headless = true;
-  cfg.seed = o.seed;
-  cfg.assetsDir = o.assetsDir;
-  cfg.dataDir = o.dataDir.empty() ? Platform::DefaultDataDir() : o.dataDir;
+  EngineConfig cfg = EngineConfigFor(o, true);
   Engine engine(cfg);
-  if (!engine.scenes().lastError().empty()) {
-    std::cerr << "fourwalls: " << engine.scenes().lastError() << "\n";
-    return 2;
-  }
+  if (ReportStartupError(engine)) return 2;
   PlatformOptions platform;
   platform.dataDir = cfg.dataDir;
   Platform::Install(engine, platform);

@@ -4,6 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Platform.h"
+
 namespace fw::app {
 
 std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode) {
@@ -40,6 +44,21 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode) {
   if (!o.headless && (!o.script.empty() || !o.dumpState.empty()) && o.screenshot.empty()) o.headless = true;
   *exitCode = 0;
   return o;
+}
+
+EngineConfig EngineConfigFor(const Options& o, bool headless) {
+  EngineConfig cfg;
+  cfg.headless = headless;
+  cfg.seed = o.seed;
+  cfg.assetsDir = o.assetsDir;
+  cfg.dataDir = o.dataDir.empty() ? Platform::DefaultDataDir() : o.dataDir;
+  return cfg;
+}
+
+bool ReportStartupError(Engine& engine) {
+  if (engine.scenes().lastError().empty()) return false;
+  std::cerr << "fourwalls: " << engine.scenes().lastError() << "\n";
+  return true;
 }
 
 }  // namespace fw::app

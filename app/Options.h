@@ -6,6 +6,11 @@
 #include <optional>
 #include <string>
 
+namespace fw {
+struct EngineConfig;
+class Engine;
+}  // namespace fw
+
 namespace fw::app {
 
 struct Options {
@@ -27,5 +32,10 @@ struct Options {
 // Parses argv. On --help or --version it prints and returns an exit code through `exitCode`; on bad
 // arguments it prints the usage and sets exit code 2.
 std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode);
+
+// The engine settings of a run (seed, folders), the same windowed and headless.
+EngineConfig EngineConfigFor(const Options& options, bool headless);
+// A content error met while the engine started (the scene list): printed; true when there was one.
+bool ReportStartupError(Engine& engine);
 
 }  // namespace fw::app

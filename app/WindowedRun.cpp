@@ -94,16 +94,9 @@ int RunWindowed(const Options& o) {
   // Only a device that can rumble replaces the logged no-op.
   HapticsInstall haptics(!screenshot && rumble.Open() ? &rumbleHaptics : nullptr);
 
-  EngineConfig cfg;
-  cfg.headless = false;
-  cfg.seed = o.seed;
-  cfg.assetsDir = o.assetsDir;
-  cfg.dataDir = o.dataDir.empty() ? Platform::DefaultDataDir() : o.dataDir;
+  EngineConfig cfg = EngineConfigFor(o, false);
   Engine engine(cfg);
-  if (!engine.scenes().lastError().empty()) {
-    std::cerr << "fourwalls: " << engine.scenes().lastError() << "\n";
-    return 2;
-  }
+  if (ReportStartupError(engine)) return 2;
   PlatformOptions platform;
   platform.dataDir = cfg.dataDir;
   // A player closes the placeholder ad with its button; a screenshot run has no player.
