@@ -20,9 +20,9 @@ void Grid::Describe(TypeBuilder<Grid>& t) {
       .Method("Reposition", &Grid::Reposition);
 }
 
-std::vector<Transform*> Grid::GetChildList() const {
+std::vector<Transform*> LayoutChildren(const Transform& parent, bool hideInactive, UiSorting sorting) {
   std::vector<Transform*> list;
-  for (Transform* child : transform()->children()) {
+  for (Transform* child : parent.children()) {
     if (child->gameObject()->IsDestroying()) continue;
     if (hideInactive && !child->gameObject()->activeSelf()) continue;
     list.push_back(child);
@@ -34,6 +34,8 @@ std::vector<Transform*> Grid::GetChildList() const {
   }
   return list;
 }
+
+std::vector<Transform*> Grid::GetChildList() const { return LayoutChildren(*transform(), hideInactive, sorting); }
 
 void Grid::Reposition() {
   repositionNow = false;

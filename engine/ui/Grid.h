@@ -18,6 +18,10 @@ namespace fw {
 enum class GridArrangement : std::uint8_t { Horizontal, Vertical };
 enum class UiSorting : std::uint8_t { None, Alphabetic };
 
+// The children a grid or table lays out: not being destroyed, active unless hideInactive is off,
+// by name when sorted alphabetically (stable, so equal names keep their order).
+std::vector<Transform*> LayoutChildren(const Transform& parent, bool hideInactive, UiSorting sorting);
+
 class Grid : public Component {
  public:
   FW_COMPONENT(Grid)

@@ -20,20 +20,7 @@ void Table::Describe(TypeBuilder<Table>& t) {
       .Method("Reposition", &Table::Reposition);
 }
 
-std::vector<Transform*> Table::GetChildList() const {
-  std::vector<Transform*> list;
-  for (Transform* child : transform()->children()) {
-    if (child->gameObject()->IsDestroying()) continue;
-    if (hideInactive && !child->gameObject()->activeSelf()) continue;
-    list.push_back(child);
-  }
-  if (sorting == UiSorting::Alphabetic) {
-    std::stable_sort(list.begin(), list.end(), [](const Transform* a, const Transform* b) {
-      return a->gameObject()->name < b->gameObject()->name;
-    });
-  }
-  return list;
-}
+std::vector<Transform*> Table::GetChildList() const { return LayoutChildren(*transform(), hideInactive, sorting); }
 
 void Table::Reposition() {
   repositionNow = false;
