@@ -28,26 +28,10 @@ int RunHeadless(const Options& o) {
     return runner.RunFile(o.script, o.scene);
   }
 
-  std::string scene = o.scene;
-  if (scene.empty()) {
-    auto first = engine.scenes().SceneNameAt(0);
-    if (!first) {
-      std::cerr << "fourwalls: the scene list (scenes/index.json) is empty\n";
-      return 2;
-    }
-    scene = *first;
-  }
-  LoadResult r = engine.scenes().LoadSceneNow(scene);
-  if (!r.ok) {
-    std::cerr << "fourwalls: " << r.error << "\n";
-    return 2;
-  }
+  if (!LoadStartScene(engine, o.scene)) return 2;
   const int frames = o.frames >= 0 ? o.frames : 600;
   for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step();
-  if (!engine.scenes().lastError().empty()) {
-    std::cerr << "fourwalls: " << engine.scenes().lastError() << "\n";
-    return 2;
-  }
+  if (ReportStartupError(engine)) return 2;  // a scene switch during the run failed
   if (!o.dumpState.empty()) {
     std::ofstream out(o.dumpState);
     if (!out) {
@@ -57,7 +41,7 @@ int RunHeadless(const Options& o) {
     out << DumpScene(engine.scenes().active()).dump(2) << "\n";
   }
   engine.Quit();
-  std::cout << "ran " << frames << " frames of scene " << scene << " (" << engine.time().time << " game seconds)\n";
+  std::cout << "ran " << frames << " frames of scene " << engine.scenes().active().name() << " (" << engine.time().time << " game seconds)\n";
   return 0;
 }
 

@@ -61,4 +61,19 @@ bool ReportStartupError(Engine& engine) {
   return true;
 }
 
+bool LoadStartScene(Engine& engine, const std::string& scene) {
+  std::string name = scene;
+  if (name.empty()) {
+    auto first = engine.scenes().SceneNameAt(0);
+    if (!first) {
+      std::cerr << "fourwalls: the scene list (scenes/index.json) is empty\n";
+      return false;
+    }
+    name = *first;
+  }
+  LoadResult r = engine.scenes().LoadSceneNow(name);
+  if (!r.ok) std::cerr << "fourwalls: " << r.error << "\n";
+  return r.ok;
+}
+
 }  // namespace fw::app

@@ -37,5 +37,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode);
 EngineConfig EngineConfigFor(const Options& options, bool headless);
 // A content error met while the engine started (the scene list): printed; true when there was one.
 bool ReportStartupError(Engine& engine);
+// Loads the run's first scene: `scene`, or the first of the scene list when empty. Prints why and
+// returns false when it cannot be loaded (the run then ends with status 2).
+bool LoadStartScene(Engine& engine, const std::string& scene);
 
 }  // namespace fw::app

@@ -111,19 +111,7 @@ int RunWindowed(const Options& o) {
 
   std::string scene = o.scene;
   if (scene.empty() && o.autoplay) scene = "Battle";  // the bot plays the battle, as headless
-  if (scene.empty()) {
-    auto first = engine.scenes().SceneNameAt(0);
-    if (!first) {
-      std::cerr << "fourwalls: the scene list (scenes/index.json) is empty\n";
-      return 2;
-    }
-    scene = *first;
-  }
-  LoadResult loaded = engine.scenes().LoadSceneNow(scene);
-  if (!loaded.ok) {
-    std::cerr << "fourwalls: " << loaded.error << "\n";
-    return 2;
-  }
+  if (!LoadStartScene(engine, scene)) return 2;
 
   // The bot plays through the engine's scripted input, alongside the mouse and keys.
   std::optional<game::AutoplayBot> bot;
