@@ -14,8 +14,8 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/gfx/Png.h"
 #include "engine/render/GlyphAtlas.h"
-#include "engine/render/Png.h"
 #include "engine/render/Shaders.h"
 
 namespace fw::render {
@@ -1167,8 +1167,11 @@ int Renderer::CreateTexture(int width, int height, const std::vector<std::uint8_
 }
 
 int Renderer::LoadTexture(const std::string& pngPath, const TextureSettings& settings) {
-  Image image;
-  if (!ReadPng(pngPath, image)) return 0;
+  PngImage image;
+  if (std::string error; !Png::ReadFile(pngPath, image, &error)) {
+    Log::Error("Renderer: cannot load a texture: " + error);
+    return 0;
+  }
   return CreateTexture(image.width, image.height, image.rgba, settings, pngPath);
 }
 

@@ -1,11 +1,12 @@
 #include "engine/render/Screenshot.h"
 
 #include <algorithm>
+#include <string>
 
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
-#include "engine/render/Png.h"
+#include "engine/gfx/Png.h"
 
 namespace fw::render {
 
@@ -36,7 +37,10 @@ bool SaveScreenshot(const std::string& path, glm::ivec2 size) {
     Log::Error("Screenshot: nothing to read for " + path);
     return false;
   }
-  if (!WritePng(path, size.x, size.y, pixels)) return false;
+  if (std::string error; !Png::WriteFile(path, size.x, size.y, pixels, &error)) {
+    Log::Error("Screenshot: " + error);
+    return false;
+  }
   Log::Info("Screenshot: saved " + path);
   return true;
 }

@@ -12,7 +12,7 @@
 
 #include <SDL.h>
 
-#include "engine/render/Png.h"
+#include "engine/gfx/Png.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
@@ -156,8 +156,9 @@ TEST_F(RenderSmokeTest, ScreenshotFileHoldsTheFramebuffer) {
   ASSERT_TRUE(SaveScreenshot(path, size_));
   const auto direct = ReadFramebuffer(size_);
   window_->Present();
-  Image img;
-  ASSERT_TRUE(ReadPng(path, img));
+  PngImage img;
+  std::string error;
+  ASSERT_TRUE(Png::ReadFile(path, img, &error)) << error;
   EXPECT_EQ(img.width, size_.x);
   EXPECT_EQ(img.height, size_.y);
   EXPECT_EQ(img.rgba, direct);

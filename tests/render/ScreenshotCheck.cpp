@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/Png.h"
+#include "engine/gfx/Png.h"
 
 namespace {
 
@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  fw::render::Image image;
-  if (!fw::render::ReadPng(file, image) || image.width <= 0 || image.height <= 0) {
-    std::fprintf(stderr, "fw-screenshot-check: cannot read %s\n", file.c_str());
+  fw::PngImage image;
+  if (std::string error; !fw::Png::ReadFile(file, image, &error)) {
+    std::fprintf(stderr, "fw-screenshot-check: cannot read %s\n", error.c_str());
     return 2;
   }
   const auto pixel = [&](int x, int y) { return &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4]; };

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Log.h"
-#include "engine/render/Png.h"
+#include "engine/gfx/Png.h"
 #include "tests/support/TestSupport.h"
 
-namespace fw::render {
+namespace fw {
 namespace {
 
 std::vector<std::uint8_t> Pattern(int w, int h) {
@@ -18,33 +17,34 @@ std::vector<std::uint8_t> Pattern(int w, int h) {
   return px;
 }
 
-TEST(Png, RoundTripsRgbaExactly) {
+TEST(PngFileTest, RoundTripsRgbaExactly) {
   test::TempDir dir;
   for (auto [w, h] : {std::pair{1, 1}, std::pair{3, 5}, std::pair{64, 17}}) {
-    const std::string path = (dir.path() / ("img" + std::to_string(w) + ".png")).string();
+    const auto path = dir.path() / ("img" + std::to_string(w) + ".png");
     const auto px = Pattern(w, h);
-    ASSERT_TRUE(WritePng(path, w, h, px));
-    Image back;
-    ASSERT_TRUE(ReadPng(path, back));
+    std::string error;
+    ASSERT_TRUE(Png::WriteFile(path, w, h, px, &error)) << error;
+    PngImage back;
+    ASSERT_TRUE(Png::ReadFile(path, back, &error)) << error;
     EXPECT_EQ(back.width, w);
     EXPECT_EQ(back.height, h);
     EXPECT_EQ(back.rgba, px) << "rows top to bottom, 4 bytes a pixel";
   }
 }
 
-TEST(Png, RejectsBadBuffersAndPaths) {
+TEST(PngFileTest, RejectsBadBuffersAndPaths) {
   test::TempDir dir;
-  LogCapture cap;
-  EXPECT_FALSE(WritePng((dir.path() / "short.png").string(), 4, 4, std::vector<std::uint8_t>(10)));
-  EXPECT_FALSE(WritePng((dir.path() / "zero.png").string(), 0, 4, {}));
-  EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", 1, 1, {1, 2, 3, 4}));
-  EXPECT_TRUE(cap.Contains("/nonexistent-dir/x.png"));
+  std::string error;
+  EXPECT_FALSE(Png::WriteFile(dir.path() / "short.png", 4, 4, std::vector<std::uint8_t>(10), &error));
+  EXPECT_FALSE(Png::WriteFile(dir.path() / "zero.png", 0, 4, {}, &error));
+  EXPECT_FALSE(Png::WriteFile("/nonexistent-dir/x.png", 1, 1, {1, 2, 3, 4}, &error));
+  EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos) << error;
 }
 
-TEST(Png, ReportsMissingTruncatedAndForeignFiles) {
+TEST(PngFileTest, ReportsMissingTruncatedAndForeignFiles) {
   test::TempDir dir;
   const std::string good = (dir.path() / "good.png").string();
-  ASSERT_TRUE(WritePng(good, 32, 32, Pattern(32, 32)));
+  ASSERT_TRUE(Png::WriteFile(good, 32, 32, Pattern(32, 32), nullptr));
   std::ifstream in(good, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
@@ -54,14 +54,14 @@ TEST(Png, ReportsMissingTruncatedAndForeignFiles) {
   std::ofstream(text) << "this is not a picture";
 
   for (const std::string& path : {std::string("/nonexistent/none.png"), truncated, text}) {
-    LogCapture cap;
-    Image img;
+    std::string error;
+    PngImage img;
     img.width = 7;
-    EXPECT_FALSE(ReadPng(path, img)) << path;
-    EXPECT_TRUE(cap.Contains(path)) << "the error names the file";
+    EXPECT_FALSE(Png::ReadFile(path, img, &error)) << path;
+    EXPECT_NE(error.find(path), std::string::npos) << "the error names the file: " << error;
     EXPECT_EQ(img.width, 7) << "a failed read leaves the output alone";
   }
 }
 
 }  // namespace
-}  // namespace fw::render
+}  // namespace fw
