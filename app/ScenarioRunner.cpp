@@ -1,15 +1,19 @@
 #include "app/ScenarioRunner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/device/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/prefs/DateTime.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/reflect/StateDump.h"
@@ -71,6 +75,21 @@ int ScenarioRunner::Failed(std::size_t index, const std::string& why) {
 }
 
 namespace {
+// "2027-01-05T10:00:00" (a space may stand for the 'T') is a local wall time; a trailing 'Z' makes it
+// universal time. Fractions and offsets are not accepted.
+std::optional<DateTime> ParseClockText(const std::string& text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+  char sep = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &y, &mo, &d, &sep, &h, &mi, &se, &used) != 7) {
+    return std::nullopt;
+  }
+  if ((sep != 'T' && sep != ' ') || text.size() < 19 || !DateTime::IsValid(y, mo, d, h, mi, se)) return std::nullopt;
+  const std::string rest = text.substr(static_cast<std::size_t>(used));
+  if (!rest.empty() && rest != "Z") return std::nullopt;
+  return DateTime(y, mo, d, h, mi, se, rest == "Z" ? DateTimeKind::Utc : DateTimeKind::Local);
+}
+
 bool ReadPoint(const Json& j, Vec2* out) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
   *out = {j[0].get<float>(), j[1].get<float>()};
@@ -113,6 +132,31 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
   if (step.contains("timeScale")) {
     if (!step["timeScale"].is_number()) return Bad(i, "timeScale: expected a number");
     Time::SetTimeScale(step["timeScale"].get<float>());
+    return 0;
+  }
+  if (step.contains("clock")) {
+    const std::optional<DateTime> at = step["clock"].is_string() ? ParseClockText(step["clock"]) : std::nullopt;
+    if (!at) return Bad(i, "clock: expected \"YYYY-MM-DDThh:mm:ss\" (local) or with a trailing Z (universal)");
+    Clock::SetFixedNow(*at);
+    return 0;
+  }
+  if (step.contains("advanceClock")) {
+    const Json& by = step["advanceClock"];
+    if (!by.is_number() || !std::isfinite(by.get<double>())) return Bad(i, "advanceClock: expected seconds");
+    // The wall clock moves on its own here, so a scenario that did not set it starts from now.
+    if (!Clock::HasOverride()) Clock::SetFixedNow(Clock::UtcNow());
+    Clock::Advance(by.get<double>());
+    return 0;
+  }
+  if (step.contains("timeZone")) {
+    if (!step["timeZone"].is_string() || !Clock::SetTimeZone(step["timeZone"].get<std::string>())) {
+      return Bad(i, "timeZone: expected a zone name such as \"Europe/Berlin\" or \"UTC\"");
+    }
+    return 0;
+  }
+  if (step.contains("pause")) {
+    if (!step["pause"].is_boolean()) return Bad(i, "pause: expected true or false");
+    engine_.Pause(step["pause"].get<bool>());
     return 0;
   }
   if (step.contains("call")) {

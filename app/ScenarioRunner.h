@@ -9,7 +9,13 @@
 //     {"expectActive": "Canvas/WinPanel", "value": true},
 //     {"touch": [540, 960]}, {"touchDown": [x, y]}, {"touchMove": [x, y]}, {"touchUp": [x, y]},
 //     {"drag": {"from": [100, 900], "to": [900, 900], "frames": 12}},
-//     {"dump": "state.json"}, {"echo": "text"}, {"loadScene": "Battle"}]}
+//     {"dump": "state.json"}, {"echo": "text"}, {"loadScene": "Battle"},
+//     {"clock": "2027-01-05T10:00:00"}, {"advanceClock": 3600}, {"timeZone": "Europe/Berlin"},
+//     {"pause": true}, {"pause": false}]}
+// "clock" freezes the device's wall clock at a local time (or universal with a trailing Z);
+// "advanceClock" moves it by seconds (freezing it at the real time first when no "clock" came before);
+// the wall clock does not follow game time. "timeZone" moves the device into another zone; "pause"
+// pauses and resumes the app as the platform does when it goes to the background.
 // "call" finds the first live component of that type (or the one on "object", by name or path).
 // A failed expectation prints why and ends the run with status 1; a malformed step ends it with 2.
 #pragma once

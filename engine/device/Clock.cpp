@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "engine/core/Log.h"
 
@@ -144,9 +147,67 @@ void Clock::Advance(double seconds) {
 }
 
 namespace {
-// A clock frozen by one test must not leak into the next engine.
-[[maybe_unused]] const bool kResetRegistered = (Engine::RegisterStaticReset([] { Clock::ClearOverride(); }), true);
+// The zone the process started with, recorded before the first SetTimeZone changes it.
+struct StartZone {
+  bool recorded = false;
+  std::optional<std::string> tz;
+};
+StartZone& Started() {
+  static StartZone zone;
+  return zone;
+}
+
+void RestoreStartZone() {
+  StartZone& start = Started();
+  if (!start.recorded) return;
+  if (start.tz) {
+    setenv("TZ", start.tz->c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  start.recorded = false;
+}
+
+// A clock frozen, or a zone changed, by one test must not leak into the next engine.
+[[maybe_unused]] const bool kResetRegistered = (Engine::RegisterStaticReset([] {
+                                                  Clock::ClearOverride();
+                                                  RestoreStartZone();
+                                                }),
+                                                true);
 }  // namespace
+
+bool Clock::IsKnownTimeZone(std::string_view zone) {
+  if (zone == "UTC") return true;
+  if (zone.empty() || zone.size() > 64 || zone.front() == '/' || zone.find("..") != std::string_view::npos) {
+    return false;
+  }
+  for (char c : zone) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' ||
+                       c == '_' || c == '-' || c == '+';
+    if (!plain) return false;
+  }
+  const char* dir = std::getenv("TZDIR");
+  const std::filesystem::path database = dir && *dir ? dir : "/usr/share/zoneinfo";
+  std::error_code error;
+  return std::filesystem::is_regular_file(database / std::string(zone), error);
+}
+
+bool Clock::SetTimeZone(std::string_view zone) {
+  if (!IsKnownTimeZone(zone)) {
+    Log::Warning("Clock::SetTimeZone: unknown time zone \"" + std::string(zone) + "\"; the zone is unchanged");
+    return false;
+  }
+  StartZone& start = Started();
+  if (!start.recorded) {
+    const char* current = std::getenv("TZ");
+    start.tz = current ? std::optional<std::string>(current) : std::nullopt;
+    start.recorded = true;
+  }
+  setenv("TZ", std::string(zone).c_str(), 1);
+  tzset();
+  return true;
+}
 
 void Clock::ClearOverride() { gHasOverride.store(false); }
 

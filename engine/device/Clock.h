@@ -43,6 +43,13 @@ class Clock {
   static void Advance(double seconds);  // rounded to the nearest tick
   static void ClearOverride();
   static bool HasOverride();
+
+  // Moves the device into another time zone for the rest of the run (scenarios, tools); the zone the
+  // process started with comes back when the engine is torn down. Accepts "UTC" and zone names found
+  // in the system's zone database ("Europe/Berlin"); anything else is refused with a warning and
+  // false, since the C library would silently take an unknown name as universal time.
+  static bool SetTimeZone(std::string_view zone);
+  static bool IsKnownTimeZone(std::string_view zone);
 };
 
 // Sets TZ (for example "Europe/Berlin" or "UTC") for its lifetime and restores the previous value,

@@ -1,8 +1,10 @@
 // The scenario runner: steps drive the engine, expectations fail with status 1, malformed steps
 // with status 2, and touch steps reach the game through the input system.
 #include <sstream>
+#include <vector>
 
 #include "app/ScenarioRunner.h"
+#include "engine/device/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
@@ -30,12 +32,21 @@ class Tally : public fw::Component {
 };
 FW_REGISTER_COMPONENT(Tally)
 
+class PauseLog : public fw::Component {
+ public:
+  FW_COMPONENT(PauseLog)
+  std::vector<bool> calls;
+  void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+  static void Describe(fw::TypeBuilder<PauseLog>&) {}
+};
+FW_REGISTER_COMPONENT(PauseLog)
+
 class ScenarioRunnerTest : public fw::test::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
     fw::Platform::Install(engine(), {});
-    LoadScene(R"({"objects": [{"name": "Counter", "components": [{"type": "Tally"}]}]})");
+    LoadScene(R"({"objects": [{"name": "Counter", "components": [{"type": "Tally"}, {"type": "PauseLog"}]}]})");
   }
   int Run(const std::string& steps) {
     fw::app::ScenarioRunner runner(engine(), out_);
@@ -80,6 +91,54 @@ TEST_F(ScenarioRunnerTest, DragStepsMoveAFingerAcrossTheScreenFrameByFrame) {
   int before = tally()->touchedFrames;
   ASSERT_EQ(Run(R"([{"frames": 3}])"), 0);
   EXPECT_EQ(tally()->touchedFrames, before) << "the finger is up after the drag";
+}
+
+TEST_F(ScenarioRunnerTest, ClockStepsMoveTheWallClockIndependentlyOfGameTime) {
+  ASSERT_EQ(Run(R"([{"timeZone": "Europe/Berlin"}, {"clock": "2027-01-05T10:00:00"}, {"frames": 120}])"), 0)
+      << out_.str();
+  EXPECT_EQ(fw::Clock::Now().ToString(), "2027-01-05 10:00:00") << "frames do not move the wall clock";
+  EXPECT_EQ(fw::Clock::UtcNow().ToString(), "2027-01-05 09:00:00");
+
+  ASSERT_EQ(Run(R"([{"advanceClock": 3600}, {"advanceClock": -0.5}])"), 0) << out_.str();
+  EXPECT_EQ(fw::Clock::Now().ToString(), "2027-01-05 10:59:59.5000000");
+
+  // Summer time: the same wall reading is a different instant; a trailing Z is universal time.
+  ASSERT_EQ(Run(R"([{"clock": "2027-07-05 10:00:00"}])"), 0) << out_.str();
+  EXPECT_EQ(fw::Clock::UtcNow().ToString(), "2027-07-05 08:00:00");
+  ASSERT_EQ(Run(R"([{"clock": "2027-07-05T10:00:00Z"}, {"timeZone": "UTC"}])"), 0) << out_.str();
+  EXPECT_EQ(fw::Clock::Now().ToString(), "2027-07-05 10:00:00");
+}
+
+TEST_F(ScenarioRunnerTest, AdvanceClockWithoutAClockStartsFromTheRealTime) {
+  const fw::DateTime before = fw::Clock::UtcNow();
+  ASSERT_EQ(Run(R"([{"advanceClock": 86400}])"), 0) << out_.str();
+  const double ahead = (fw::Clock::UtcNow() - before).TotalSeconds();
+  EXPECT_GE(ahead, 86400.0);
+  EXPECT_LT(ahead, 86400.0 + 60.0);
+}
+
+TEST_F(ScenarioRunnerTest, PauseStepsPauseAndResumeTheApp) {
+  ASSERT_EQ(Run(R"([{"pause": true}, {"frames": 2}, {"pause": false}])"), 0) << out_.str();
+  auto* log = engine().scenes().active().Find("Counter")->GetComponent<PauseLog>();
+  EXPECT_EQ(log->calls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ScenarioRunnerTest, MalformedClockStepsEndWithStatusTwoAndLeaveTheClock) {
+  ASSERT_EQ(Run(R"([{"timeZone": "UTC"}, {"clock": "2027-01-05T10:00:00"}])"), 0);
+  const char* cases[] = {R"([{"clock": "2027-02-30T10:00:00"}])",
+                         R"([{"clock": "tomorrow"}])",
+                         R"([{"clock": "2027-01-05T10:00:00+01:00"}])",
+                         R"([{"clock": 1767000000}])",
+                         R"([{"clock": "2027-01-05"}])",
+                         R"([{"advanceClock": "1h"}])",
+                         R"([{"timeZone": "Nowhere/Land"}])",
+                         R"([{"timeZone": "../../etc/passwd"}])",
+                         R"([{"pause": 1}])"};
+  for (const char* c : cases) {
+    out_.str("");
+    EXPECT_EQ(Run(c), 2) << c << " gave: " << out_.str();
+    EXPECT_EQ(fw::Clock::Now().ToString(), "2027-01-05 10:00:00") << c;
+  }
 }
 
 }  // namespace

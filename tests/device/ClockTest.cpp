@@ -215,5 +215,25 @@ TEST(ScopedTimeZoneTest, RestoresThePreviousZoneOrItsAbsence) {
   if (original) setenv("TZ", saved.c_str(), 1);
 }
 
+TEST(ClockTimeZoneTest, SetTimeZoneTakesZoneDatabaseNamesAndRefusesTheRest) {
+  ScopedTimeZone guard("UTC");  // puts the variable back whatever the test sets
+  ASSERT_TRUE(Clock::SetTimeZone("Europe/Berlin"));
+  EXPECT_EQ(Clock::LocalOffsetAt(Utc(2026, 1, 15)).Ticks(), kTicksPerHour);
+  ASSERT_TRUE(Clock::SetTimeZone("America/New_York"));
+  EXPECT_EQ(Clock::LocalOffsetAt(Utc(2026, 7, 15)).Ticks(), -4 * kTicksPerHour);
+  ASSERT_TRUE(Clock::SetTimeZone("UTC"));
+  EXPECT_EQ(Clock::LocalOffsetAt(Utc(2026, 7, 15)).Ticks(), 0);
+
+  // Unknown names would silently read as universal time; paths must not reach outside the database.
+  const char* refused[] = {
+      "",       "Mars/Olympus",   "../../etc/passwd", "/etc/localtime", "Europe/Berlin;x", "Europe/../Europe/Berlin",
+      "Europe", "Europe/Berlin\n"};
+  ASSERT_TRUE(Clock::SetTimeZone("Asia/Tokyo"));
+  for (const char* zone : refused) {
+    EXPECT_FALSE(Clock::SetTimeZone(zone)) << zone;
+    EXPECT_EQ(Clock::LocalOffsetAt(Utc(2026, 1, 15)).Ticks(), 9 * kTicksPerHour) << zone << " changed the zone";
+  }
+}
+
 }  // namespace
 }  // namespace fw
