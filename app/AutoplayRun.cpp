@@ -17,10 +17,19 @@ double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 }  // namespace
 
 int RunAutoplay(Engine& engine, const Options& o, std::ostream& out) {
+  // Opened before play, so a path that cannot be written is a bad argument and no run is wasted.
+  std::ofstream file;
+  if (!o.report.empty()) {
+    file.open(o.report);
+    if (!file) {
+      out << "fourwalls: --report: cannot write " << Printable(o.report.string()) << "\n";
+      return 2;
+    }
+  }
   if (!o.scene.empty()) {
     LoadResult r = engine.scenes().LoadSceneNow(o.scene);
     if (!r.ok) {
-      out << "fourwalls: " << r.error << "\n";
+      out << "fourwalls: " << Printable(r.error) << "\n";
       return 2;
     }
   }
@@ -28,7 +37,7 @@ int RunAutoplay(Engine& engine, const Options& o, std::ostream& out) {
   std::vector<game::LevelReport> reports = game::RunAutoplayLevels(engine, o.levels, o.seed);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (reports.empty()) {
-    out << "fourwalls: the autoplay bot could not play (" << engine.scenes().lastError() << ")\n";
+    out << "fourwalls: the autoplay bot could not play (" << Printable(engine.scenes().lastError()) << ")\n";
     return 2;
   }
 
@@ -70,11 +79,6 @@ int RunAutoplay(Engine& engine, const Options& o, std::ostream& out) {
                   // Wall-clock figures: the only part that differs between two runs of one seed.
                   {"wallSeconds", Round2(wall)},
                   {"xRealTime", std::round(factor)}}}};
-    std::ofstream file(o.report);
-    if (!file) {
-      out << "fourwalls: cannot write " << o.report << "\n";
-      return 1;
-    }
     file << report.dump(2) << "\n";
   }
   engine.Quit();

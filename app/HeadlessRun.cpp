@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Platform.h"
 #include "engine/reflect/StateDump.h"
 
@@ -15,6 +16,20 @@ namespace fw::app {
 
 int RunHeadless(const Options& o) {
   EngineConfig cfg = EngineConfigFor(o, true);
+  std::unique_ptr<DataFolderLock> lock;
+  if (std::string busy = LockDataFolder(cfg, &lock); !busy.empty()) {
+    std::cerr << "fourwalls: " << busy << "\n";
+    return 1;
+  }
+  // Opened before the run, so a path that cannot be written is a bad argument, not lost work.
+  std::ofstream dump;
+  if (!o.dumpState.empty()) {
+    dump.open(o.dumpState);
+    if (!dump) {
+      std::cerr << "fourwalls: --dump-state: cannot write " << Printable(o.dumpState.string()) << "\n";
+      return 2;
+    }
+  }
   Engine engine(cfg);
   if (ReportStartupError(engine)) return 2;
   PlatformOptions platform;
@@ -32,14 +47,7 @@ int RunHeadless(const Options& o) {
   const int frames = o.frames >= 0 ? o.frames : 600;
   for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step();
   if (ReportStartupError(engine)) return 2;  // a scene switch during the run failed
-  if (!o.dumpState.empty()) {
-    std::ofstream out(o.dumpState);
-    if (!out) {
-      std::cerr << "fourwalls: cannot write " << o.dumpState << "\n";
-      return 1;
-    }
-    out << DumpScene(engine.scenes().active()).dump(2) << "\n";
-  }
+  if (dump.is_open()) dump << DumpScene(engine.scenes().active()).dump(2) << "\n";
   engine.Quit();
   std::cout << "ran " << frames << " frames of scene " << engine.scenes().active().name() << " (" << engine.time().time << " game seconds)\n";
   return 0;

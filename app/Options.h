@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fw {
 struct EngineConfig;
 class Engine;
+class DataFolderLock;
 }  // namespace fw
 
 namespace fw::app {
@@ -30,8 +34,20 @@ struct Options {
 };
 
 // Parses argv. On --help or --version it prints and returns an exit code through `exitCode`; on bad
-// arguments it prints the usage and sets exit code 2.
+// arguments (a value out of range, a conflicting combination) it writes what is wrong to `err` and
+// sets exit code 2.
 std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode);
+std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode, std::ostream& err);
+
+// Outside text (a name from the command line, a parser's excerpt of a file) as it may appear in a
+// message: control characters and bytes that are not UTF-8 become \xNN, so a message never carries
+// raw binary to the terminal.
+std::string Printable(std::string_view text);
+
+// Takes the exclusive lock on the run's data folder, held until `lock` goes. Returns "" when the run
+// may go on, else the message that another process holds the folder (the run ends with status 1). A
+// folder that cannot be locked at all (read-only) is only warned about: the store decides then.
+std::string LockDataFolder(const EngineConfig& config, std::unique_ptr<DataFolderLock>* lock);
 
 // The engine settings of a run (seed, folders), the same windowed and headless.
 EngineConfig EngineConfigFor(const Options& options, bool headless);

@@ -12,10 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/BackButton.h"
 #include "engine/render/EngineAudioOutput.h"
@@ -70,6 +73,15 @@ class HapticsInstall {
 
 int RunWindowed(const Options& o) {
   const bool screenshot = !o.screenshot.empty();
+  EngineConfig cfg = EngineConfigFor(o, false);
+  // Taken before any window opens: a second copy of the game on this save says why and leaves.
+  std::unique_ptr<DataFolderLock> lock;
+  if (std::string busy = LockDataFolder(cfg, &lock); !busy.empty()) {
+    std::cerr << "fourwalls: " << busy << "\n";
+    // A player who started the game from a launcher sees no terminal; a screenshot run has no player.
+    if (!screenshot) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "fourwalls", busy.c_str(), nullptr);
+    return 1;
+  }
   render::WindowSettings ws;
   if (screenshot) {
     ws.hidden = true;
@@ -94,7 +106,6 @@ int RunWindowed(const Options& o) {
   // Only a device that can rumble replaces the logged no-op.
   HapticsInstall haptics(!screenshot && rumble.Open() ? &rumbleHaptics : nullptr);
 
-  EngineConfig cfg = EngineConfigFor(o, false);
   Engine engine(cfg);
   if (ReportStartupError(engine)) return 2;
   PlatformOptions platform;

@@ -92,7 +92,9 @@ std::shared_ptr<void> Resources::LoadErased(std::type_index type, const std::str
   std::string loadError;
   auto asset = loader.load(found, &loadError);
   if (!asset) {
-    if (error) *error = found.string() + ": " + loadError;
+    // Some loaders already start their message with the file; it is named once.
+    const std::string file = found.string();
+    if (error) *error = loadError.rfind(file + ":", 0) == 0 ? loadError : file + ": " + loadError;
     return nullptr;
   }
   lock.lock();
