@@ -263,6 +263,15 @@ PrefsStore::OpenResult PrefsStore::LoadValues(std::string& reason) {
   while (rc == SQLITE_OK || rc == SQLITE_ROW) {
     rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW) break;
+    // The store writes text keys only. A key of another storage class (a blob with the same bytes)
+    // is a different row that would otherwise replace the text row's value here at every open while
+    // every write goes to the text row.
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) {
+      Log::Warning("Preferences: ignored a stored row whose key is not text (" +
+                   std::to_string(sqlite3_column_bytes(stmt, 0)) + " bytes)");
+      hasIgnoredRows_ = true;
+      continue;
+    }
     const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
     const char* rejected = nullptr;

@@ -446,6 +446,36 @@ TEST_F(PrefsStoreFileTest, ForeignRowsAreIgnoredWithAWarningAndRemovedByDeleteAl
   EXPECT_EQ(raw.Int("SELECT count(*) FROM prefs"), 0);
 }
 
+// The key column takes any storage class; a row whose key is a blob with the bytes of a text key
+// is another row, and it must not stand in for the text row the store writes.
+TEST_F(PrefsStoreFileTest, RowsWithABlobKeyNeverShadowTheTextRowOfTheSameKey) {
+  {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(folder_.path()));
+    store.SetInt("Keys", 2);
+  }
+  {
+    RawDb raw(File());
+    raw.Exec("INSERT INTO prefs VALUES (CAST('Keys' AS BLOB), 3), (CAST('Alone' AS BLOB), 'x');");
+    ASSERT_EQ(raw.Int("SELECT count(*) FROM prefs"), 3);
+  }
+  for (int reopen = 0; reopen < 2; ++reopen) {
+    LogCapture cap;
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(folder_.path()));
+    EXPECT_TRUE(cap.Contains("key is not text")) << "reopen " << reopen;
+    EXPECT_EQ(store.GetInt("Keys"), reopen == 0 ? 2 : 1) << "reopen " << reopen;
+    EXPECT_FALSE(store.HasKey("Alone"));
+    store.SetInt("Keys", 1);
+  }
+  PrefsStore store;
+  ASSERT_TRUE(store.Open(folder_.path()));
+  store.DeleteAll();
+  ASSERT_TRUE(store.CommitPending());
+  RawDb raw(File());
+  EXPECT_EQ(raw.Int("SELECT count(*) FROM prefs"), 0);
+}
+
 TEST_F(PrefsStoreFileTest, AFolderThatCannotBeCreatedFallsBackToMemory) {
   WriteFile(folder_.path() / "plainfile", "x");
   LogCapture cap;
