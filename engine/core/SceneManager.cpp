@@ -169,6 +169,10 @@ GameObject* SceneManager::GetTemplate(const std::string& path, std::string* erro
   if (path.empty() || path.find("..") != std::string::npos || path.front() == '/')
     return fail("template path \"" + path + "\" is not inside templates/");
   if (loading.count(path)) return fail("template \"" + path + "\" contains itself");
+  // Each level of templates including templates is a level of this function on the stack.
+  if (loading.size() >= static_cast<std::size_t>(SceneLoader::kMaxTemplateNesting))
+    return fail("template \"" + path + "\": templates include templates more than " +
+                std::to_string(SceneLoader::kMaxTemplateNesting) + " deep");
   std::filesystem::path file = assetsDir_ / "templates" / (path + ".json");
   Json doc;
   LoadResult r = SceneLoader::ReadJson(file, &doc);

@@ -121,7 +121,26 @@ void ReadVec(const Json& j, float* out, SceneLoadContext& ctx, const char* what)
   detail::LoadFloats<N>(out, j, ctx, what);
 }
 
-GameObject* BuildObject(const Json& spec, GameObject* parent, SceneLoadContext& ctx) {
+// Levels of `root`'s hierarchy (1 for an object without children), walked without recursion.
+int HierarchyLevels(const GameObject* root) {
+  int deepest = 0;
+  std::vector<std::pair<const GameObject*, int>> stack{{root, 1}};
+  while (!stack.empty()) {
+    auto [o, level] = stack.back();
+    stack.pop_back();
+    deepest = std::max(deepest, level);
+    for (Transform* c : o->transform()->children()) stack.emplace_back(c->gameObject(), level + 1);
+  }
+  return deepest;
+}
+
+[[noreturn]] void FailTooDeep(SceneLoadContext& ctx) {
+  ctx.Fail("objects nest more than " + std::to_string(SceneLoader::kMaxDepth) + " levels deep");
+}
+
+// `level` is the nesting level the object takes (1 for a root).
+GameObject* BuildObject(const Json& spec, GameObject* parent, SceneLoadContext& ctx, int level) {
+  if (level > SceneLoader::kMaxDepth) FailTooDeep(ctx);
   if (!spec.is_object()) ctx.Fail(std::string("expected an object, got ") + detail::JsonTypeName(spec));
   for (const auto& [key, value] : spec.items()) {
     if (!ObjectKeys().count(key)) ctx.Fail("unknown key \"" + key + "\" of an object");
@@ -132,6 +151,7 @@ GameObject* BuildObject(const Json& spec, GameObject* parent, SceneLoadContext& 
     PathScope scope(ctx, "template");
     if (!spec["template"].is_string()) ctx.Fail("expected a template path as a string");
     const GameObject* original = ctx.LoadTemplate(spec["template"].get<std::string>());
+    if (level - 1 + HierarchyLevels(original) > SceneLoader::kMaxDepth) FailTooDeep(ctx);
     go = CloneInto(ctx.scene, original, parent ? parent->transform() : nullptr);
     active = original->activeSelf();
     std::vector<GameObject*> stack{go};
@@ -212,7 +232,7 @@ GameObject* BuildObject(const Json& spec, GameObject* parent, SceneLoadContext& 
     if (!kids.is_array()) ctx.Fail("expected an array");
     for (std::size_t i = 0; i < kids.size(); ++i) {
       PathScope s2(ctx, std::to_string(i));
-      BuildObject(kids[i], go, ctx);
+      BuildObject(kids[i], go, ctx, level + 1);
     }
   }
   return go;
@@ -235,7 +255,7 @@ LoadResult SceneLoader::Load(Scene& scene, const Json& objects, const std::strin
     if (!objects.is_array()) ctx.Fail(std::string("expected an array of objects, got ") + detail::JsonTypeName(objects));
     for (std::size_t i = 0; i < objects.size(); ++i) {
       PathScope scope(ctx, std::to_string(i));
-      BuildObject(objects[i], nullptr, ctx);
+      BuildObject(objects[i], nullptr, ctx, 1);
     }
     ctx.RunDeferred();
   } catch (const ContentError& e) {

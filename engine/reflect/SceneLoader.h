@@ -23,6 +23,12 @@ class GameObject;
 
 class SceneLoader {
  public:
+  // Bounds on what a file may ask for, so a deep file is a content error rather than a stack that
+  // runs out: objects nest at most kMaxDepth levels (a root is level 1; a template copy counts with
+  // its own levels), and templates include templates at most kMaxTemplateNesting deep.
+  static constexpr int kMaxDepth = 64;
+  static constexpr int kMaxTemplateNesting = 16;
+
   // Creates the objects of `objects` (an array) in `scene` without running any hook; the caller
   // activates them. On failure everything created is destroyed and the error says where.
   // `pathPrefix` is the JSON path of the array in its file ("objects" for scene files).

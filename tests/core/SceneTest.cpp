@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/Singleton.h"
+#include "engine/reflect/SceneLoader.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -96,6 +97,68 @@ TEST_F(SceneTest, ABrokenSceneKeepsTheCurrentOneAndSaysWhy) {
   r = engine().scenes().LoadSceneNow("Huge");
   EXPECT_NE(r.error.find("Huge.json: not valid JSON"), std::string::npos) << r.error;
   EXPECT_EQ(active().name(), "First");
+}
+
+// A file deep enough to run the loader out of stack is a content error naming the file and the
+// path where the bound was crossed; the current scene stays.
+TEST_F(SceneTest, NestingAndTemplateChainsBeyondTheBoundsAreContentErrors) {
+  constexpr int kMax = fw::SceneLoader::kMaxDepth;
+  // `levels` objects, each the only child of the one before; the last is `leaf`.
+  auto chainOf = [](int levels, const std::string& leaf = R"({"name": "leaf"})") {
+    std::string open, close;
+    for (int i = 1; i < levels; ++i) {
+      open += R"({"name": "n", "children": [)";
+      close += "]}";
+    }
+    return open + leaf + close;
+  };
+  auto nested = [&](int levels) { return R"({"objects": [)" + chainOf(levels) + "]}"; };
+  auto writeTemplate = [&](const std::string& name, const std::string& text) {
+    std::filesystem::create_directories(dir_.path() / "templates" / "chain");
+    std::ofstream(dir_.path() / "templates" / "chain" / (name + ".json")) << text;
+  };
+  // A chain of templates each including the next, ending in a plain object.
+  constexpr int kChain = 1000;  // far past the bound; the loader stops reading at it
+  for (int i = 0; i < kChain; ++i)
+    writeTemplate("t" + std::to_string(i), i + 1 < kChain ? R"({"template": "chain/t)" + std::to_string(i + 1) + R"("})"
+                                                          : R"({"name": "end"})");
+  // A template of 40 levels: fine alone, too deep 30 levels down in another template.
+  writeTemplate("tall", chainOf(40));
+  writeTemplate("taller", chainOf(30, R"({"template": "chain/tall"})"));
+
+  const std::string deepPath = "/objects/0" + [] {
+    std::string p;
+    for (int i = 1; i < kMax; ++i) p += "/children/0";
+    return p;
+  }();
+  struct Case {
+    std::string scene;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {nested(20000), {"TooDeep.json: " + deepPath + "/children/0: objects nest more than 64 levels deep"}},
+      {nested(kMax + 1), {"TooDeep.json: " + deepPath + "/children/0: objects nest more than 64 levels deep"}},
+      {R"({"objects": [{"template": "chain/t0"}]})",
+       {"TooDeep.json: /objects/0/template: ", "chain/t0.json", "chain/t15.json",
+        "template \"chain/t16\": templates include templates more than 16 deep"}},
+      {R"({"objects": [{"template": "chain/taller"}]})", {"chain/taller.json", "objects nest more than 64 levels deep"}},
+  };
+  ASSERT_TRUE(engine().scenes().LoadSceneNow("First").ok);
+  for (const Case& c : cases) {
+    Write("TooDeep.json", c.scene);
+    const fw::LoadResult r = engine().scenes().LoadSceneNow("TooDeep");
+    EXPECT_FALSE(r.ok);
+    for (const std::string& part : c.says) EXPECT_NE(r.error.find(part), std::string::npos) << part << " in " << r.error.substr(0, 2000);
+    EXPECT_EQ(active().name(), "First");
+  }
+  // At the bounds themselves everything loads.
+  Write("Deep.json", nested(kMax));
+  EXPECT_TRUE(engine().scenes().LoadSceneNow("Deep").ok);
+  writeTemplate("c15", R"({"name": "end"})");
+  for (int i = 14; i >= 0; --i) writeTemplate("c" + std::to_string(i), R"({"template": "chain/c)" + std::to_string(i + 1) + R"("})");
+  Write("Chain.json", R"({"objects": [{"template": "chain/c0"}, {"template": "chain/tall"}]})");
+  const fw::LoadResult r = engine().scenes().LoadSceneNow("Chain");
+  EXPECT_TRUE(r.ok) << r.error;
 }
 
 }  // namespace
