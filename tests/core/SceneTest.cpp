@@ -120,8 +120,8 @@ TEST_F(SceneTest, NestingAndTemplateChainsBeyondTheBoundsAreContentErrors) {
   // A chain of templates each including the next, ending in a plain object.
   constexpr int kChain = 1000;  // far past the bound; the loader stops reading at it
   for (int i = 0; i < kChain; ++i)
-    writeTemplate("t" + std::to_string(i), i + 1 < kChain ? R"({"template": "chain/t)" + std::to_string(i + 1) + R"("})"
-                                                          : R"({"name": "end"})");
+    writeTemplate("t" + std::to_string(i),
+                  i + 1 < kChain ? R"({"template": "chain/t)" + std::to_string(i + 1) + R"("})" : R"({"name": "end"})");
   // A template of 40 levels: fine alone, too deep 30 levels down in another template.
   writeTemplate("tall", chainOf(40));
   writeTemplate("taller", chainOf(30, R"({"template": "chain/tall"})"));
@@ -141,21 +141,24 @@ TEST_F(SceneTest, NestingAndTemplateChainsBeyondTheBoundsAreContentErrors) {
       {R"({"objects": [{"template": "chain/t0"}]})",
        {"TooDeep.json: /objects/0/template: ", "chain/t0.json", "chain/t15.json",
         "template \"chain/t16\": templates include templates more than 16 deep"}},
-      {R"({"objects": [{"template": "chain/taller"}]})", {"chain/taller.json", "objects nest more than 64 levels deep"}},
+      {R"({"objects": [{"template": "chain/taller"}]})",
+       {"chain/taller.json", "objects nest more than 64 levels deep"}},
   };
   ASSERT_TRUE(engine().scenes().LoadSceneNow("First").ok);
   for (const Case& c : cases) {
     Write("TooDeep.json", c.scene);
     const fw::LoadResult r = engine().scenes().LoadSceneNow("TooDeep");
     EXPECT_FALSE(r.ok);
-    for (const std::string& part : c.says) EXPECT_NE(r.error.find(part), std::string::npos) << part << " in " << r.error.substr(0, 2000);
+    for (const std::string& part : c.says)
+      EXPECT_NE(r.error.find(part), std::string::npos) << part << " in " << r.error.substr(0, 2000);
     EXPECT_EQ(active().name(), "First");
   }
   // At the bounds themselves everything loads.
   Write("Deep.json", nested(kMax));
   EXPECT_TRUE(engine().scenes().LoadSceneNow("Deep").ok);
   writeTemplate("c15", R"({"name": "end"})");
-  for (int i = 14; i >= 0; --i) writeTemplate("c" + std::to_string(i), R"({"template": "chain/c)" + std::to_string(i + 1) + R"("})");
+  for (int i = 14; i >= 0; --i)
+    writeTemplate("c" + std::to_string(i), R"({"template": "chain/c)" + std::to_string(i + 1) + R"("})");
   Write("Chain.json", R"({"objects": [{"template": "chain/c0"}, {"template": "chain/tall"}]})");
   const fw::LoadResult r = engine().scenes().LoadSceneNow("Chain");
   EXPECT_TRUE(r.ok) << r.error;
