@@ -34,14 +34,15 @@ int RunAutoplay(Engine& engine, const Options& o, std::ostream& out) {
     }
   }
   const auto wallStart = std::chrono::steady_clock::now();
-  std::vector<game::LevelReport> reports = game::RunAutoplayLevels(engine, o.levels, o.seed);
+  std::string failure;
+  std::vector<game::LevelReport> reports = game::RunAutoplayLevels(engine, o.levels, o.seed, &failure);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   if (reports.empty()) {
-    out << "fourwalls: the autoplay bot could not play (" << Printable(engine.scenes().lastError()) << ")\n";
+    out << "fourwalls: the autoplay bot could not play ("
+        << Printable(failure.empty() ? engine.scenes().lastError() : failure) << ")\n";
     return 2;
   }
 
-  Json levels = Json::array();
   double gameSeconds = 0;
   int won = 0;
   for (const game::LevelReport& r : reports) {
@@ -52,15 +53,6 @@ int RunAutoplay(Engine& engine, const Options& o, std::ostream& out) {
     out << line << "\n";
     gameSeconds += r.gameSeconds;
     won += r.won ? 1 : 0;
-    levels.push_back({{"level", r.level},
-                      {"result", r.won ? "won" : "lost"},
-                      {"bonus", r.bonus},
-                      {"side", r.sideReached},
-                      {"towerHP", r.towerHpLeft},
-                      {"reward", r.reward},
-                      {"money", r.moneyAfter},
-                      {"gameSeconds", Round2(r.gameSeconds)},
-                      {"secondChance", r.secondChanceTaken}});
   }
   const double factor = wall > 0 ? gameSeconds / wall : 0;
   char summary[200];
@@ -69,7 +61,7 @@ int RunAutoplay(Engine& engine, const Options& o, std::ostream& out) {
   out << summary << "\n";
 
   if (!o.report.empty()) {
-    Json report{{"levels", levels},
+    Json report{{"levels", game::ReportsToJson(reports)},
                 {"summary",
                  {{"levels", reports.size()},
                   {"won", won},
@@ -82,6 +74,11 @@ int RunAutoplay(Engine& engine, const Options& o, std::ostream& out) {
     file << report.dump(2) << "\n";
   }
   engine.Quit();
+  if (!failure.empty()) {
+    // The bot stopped before playing every level: a button it needed was out of a finger's reach.
+    out << "fourwalls: autoplay failed: " << failure << "\n";
+    return 1;
+  }
   return 0;
 }
 

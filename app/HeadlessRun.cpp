@@ -31,7 +31,7 @@ int RunHeadless(const Options& o) {
     }
   }
   Engine engine(cfg);
-  if (ReportStartupError(engine)) return 2;
+  if (ReportStartupError(engine) || !OpenTrace(engine, o)) return 2;
   PlatformOptions platform;
   platform.dataDir = cfg.dataDir;
   Platform::Install(engine, platform);
@@ -49,7 +49,8 @@ int RunHeadless(const Options& o) {
   if (ReportStartupError(engine)) return 2;  // a scene switch during the run failed
   if (dump.is_open()) dump << DumpScene(engine.scenes().active()).dump(2) << "\n";
   engine.Quit();
-  std::cout << "ran " << frames << " frames of scene " << engine.scenes().active().name() << " (" << engine.time().time << " game seconds)\n";
+  std::cout << "ran " << frames << " frames of scene " << engine.scenes().active().name() << " (" << engine.time().time
+            << " game seconds)\n";
   return 0;
 }
 

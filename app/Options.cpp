@@ -118,6 +118,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode, std::o
       cli.add_option("--levels", levels, "Autoplay: number of levels to play (1 to 2147483647)")->type_name("N");
   cli.add_option("--report", o.report, "Autoplay: write the level results as JSON")->check(notEmpty);
   cli.add_option("--screenshot", o.screenshot, "Windowed: render --frames frames and save a PNG")->check(notEmpty);
+  cli.add_option("--trace", o.trace, "Write one JSON line per outside effect (sound, vibration, ad, analytics, scene)")
+      ->check(notEmpty);
   cli.add_flag("-v,--verbose", o.verbose, "Print debug log lines");
   auto refuse = [&](const std::string& message) -> std::optional<Options> {
     err << "fourwalls: " << message << "\nRun with --help for more information.\n";
@@ -183,6 +185,14 @@ bool ReportStartupError(Engine& engine) {
   if (engine.scenes().lastError().empty()) return false;
   std::cerr << "fourwalls: " << Printable(engine.scenes().lastError()) << "\n";
   return true;
+}
+
+bool OpenTrace(Engine& engine, const Options& o) {
+  if (o.trace.empty()) return true;
+  std::string error;
+  if (engine.trace().Open(o.trace, error)) return true;
+  std::cerr << "fourwalls: " << error << "\n";
+  return false;
 }
 
 bool LoadStartScene(Engine& engine, const std::string& scene) {

@@ -19,8 +19,8 @@ namespace fw::app {
 
 struct Options {
   bool headless = false;
-  std::string scene;            // empty: the first scene of the scene list
-  int frames = -1;              // headless: frames to run (-1: until the scene quits, with autoplay)
+  std::string scene;  // empty: the first scene of the scene list
+  int frames = -1;    // headless: frames to run (-1: until the scene quits, with autoplay)
   std::uint64_t seed = 1;
   std::filesystem::path dataDir;  // empty: the default data folder
   std::filesystem::path assetsDir;
@@ -30,6 +30,7 @@ struct Options {
   int levels = 1;
   std::filesystem::path report;
   std::filesystem::path screenshot;
+  std::filesystem::path trace;  // one JSON line per outside effect of the run
   bool verbose = false;
 };
 
@@ -53,6 +54,9 @@ std::string LockDataFolder(const EngineConfig& config, std::unique_ptr<DataFolde
 EngineConfig EngineConfigFor(const Options& options, bool headless);
 // A content error met while the engine started (the scene list): printed; true when there was one.
 bool ReportStartupError(Engine& engine);
+// Opens the run's trace file when --trace names one; prints why and returns false when it cannot
+// be written.
+bool OpenTrace(Engine& engine, const Options& options);
 // Loads the run's first scene: `scene`, or the first of the scene list when empty. Prints why and
 // returns false when it cannot be loaded (the run then ends with status 2).
 bool LoadStartScene(Engine& engine, const std::string& scene);

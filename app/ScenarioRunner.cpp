@@ -17,6 +17,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/reflect/StateDump.h"
+#include "engine/ui/UiSystem.h"
 
 namespace fw::app {
 
@@ -29,7 +30,8 @@ int ScenarioRunner::RunFile(const std::filesystem::path& file, const std::string
   }
   // From the command line, a scenario that names no scene starts in the first one.
   std::string scene = sceneOverride;
-  if (scene.empty() && !(doc.is_object() && doc.contains("scene"))) scene = engine_.scenes().SceneNameAt(0).value_or("");
+  if (scene.empty() && !(doc.is_object() && doc.contains("scene")))
+    scene = engine_.scenes().SceneNameAt(0).value_or("");
   return Run(doc, file.string(), scene);
 }
 
@@ -188,7 +190,9 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
     std::string key = step["printPref"];
     out_ << key << " = ";
     if (!Prefs::HasKey(key)) out_ << "(absent)";
-    else out_ << "int " << Prefs::GetInt(key) << ", float " << Prefs::GetFloat(key) << ", string \"" << Prefs::GetString(key) << "\"";
+    else
+      out_ << "int " << Prefs::GetInt(key) << ", float " << Prefs::GetFloat(key) << ", string \""
+           << Prefs::GetString(key) << "\"";
     out_ << "\n";
     return 0;
   }
@@ -199,7 +203,8 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
       if (got != want) return Failed(i, key + " is " + std::to_string(got) + ", expected " + std::to_string(want));
     } else if (step.contains("float")) {
       float want = step["float"], got = Prefs::GetFloat(key, -1e30f);
-      if (std::abs(got - want) > 1e-4f) return Failed(i, key + " is " + std::to_string(got) + ", expected " + std::to_string(want));
+      if (std::abs(got - want) > 1e-4f)
+        return Failed(i, key + " is " + std::to_string(got) + ", expected " + std::to_string(want));
     } else if (step.contains("string")) {
       std::string want = step["string"], got = Prefs::GetString(key, "\x01");
       if (got != want) return Failed(i, key + " is \"" + got + "\", expected \"" + want + "\"");
@@ -213,13 +218,22 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
   if (step.contains("expectActive")) {
     std::string path = step["expectActive"];
     bool want = step.value("value", true);
-    GameObject* go = nullptr;
-    for (Scene* scene : engine_.scenes().liveScenes()) {
-      if (!go) go = scene->FindPath(path);
-      if (!go) go = scene->Find(path);
-    }
+    GameObject* go = engine_.scenes().FindObject(path);
     if (!go) return Failed(i, "no object " + path);
     if (go->activeInHierarchy() != want) return Failed(i, path + (want ? " is not active" : " is active"));
+    return 0;
+  }
+  if (step.contains("tap")) {
+    if (!step["tap"].is_string()) return Bad(i, "tap: expected the path of a UI object");
+    const std::string path = step["tap"];
+    GameObject* go = engine_.scenes().FindObject(path);
+    if (!go) return Failed(i, "tap " + path + ": no such object");
+    Vec2 at;
+    std::string why;
+    if (!UiSystem::Get().TapPoint(*go, at, why)) return Failed(i, "tap " + path + ": " + why);
+    out_ << "tap " << path << " at (" << static_cast<int>(at.x) << ", " << static_cast<int>(at.y) << ")\n";
+    Input::Script().Tap(at);
+    PlayScript();
     return 0;
   }
   if (step.contains("touch") || step.contains("drag") || step.contains("touchDown") || step.contains("touchUp") ||

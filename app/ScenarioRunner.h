@@ -7,6 +7,7 @@
 //     {"setPref": "Name", "string": "x"}, {"deletePref": "Keys"},
 //     {"expectPref": "CurrentLevel", "int": 4}, {"printPref": "shopcurrency"},
 //     {"expectActive": "Canvas/WinPanel", "value": true},
+//     {"tap": "UI Root/StartPanel/PlayButton"},
 //     {"touch": [540, 960]}, {"touchDown": [x, y]}, {"touchMove": [x, y]}, {"touchUp": [x, y]},
 //     {"drag": {"from": [100, 900], "to": [900, 900], "frames": 12}},
 //     {"dump": "state.json"}, {"echo": "text"}, {"loadScene": "Battle"},
@@ -16,6 +17,8 @@
 // "advanceClock" moves it by seconds (freezing it at the real time first when no "clock" came before);
 // the wall clock does not follow game time. "timeZone" moves the device into another zone; "pause"
 // pauses and resumes the app as the platform does when it goes to the background.
+// "tap" touches a UI object's centre (as drawn) down and up through the scripted input and prints
+// "tap <path> at (x, y)"; an object a finger could not tap there fails the step with the reason.
 // "call" finds the first live component of that type (or the one on "object", by name or path).
 // A failed expectation prints why and ends the run with status 1; a malformed step ends it with 2.
 #pragma once

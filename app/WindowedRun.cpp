@@ -107,7 +107,7 @@ int RunWindowed(const Options& o) {
   HapticsInstall haptics(!screenshot && rumble.Open() ? &rumbleHaptics : nullptr);
 
   Engine engine(cfg);
-  if (ReportStartupError(engine)) return 2;
+  if (ReportStartupError(engine) || !OpenTrace(engine, o)) return 2;
   PlatformOptions platform;
   platform.dataDir = cfg.dataDir;
   // A player closes the placeholder ad with its button; a screenshot run has no player.
@@ -139,15 +139,9 @@ int RunWindowed(const Options& o) {
     window->PollEvents(events);
     for (const render::InputEvent& e : events) {
       switch (e.type) {
-        case render::InputEventType::Quit:
-          running = false;
-          break;
-        case render::InputEventType::ToggleFullscreen:
-          window->ToggleFullscreen();
-          break;
-        case render::InputEventType::ToggleFrameTimeOverlay:
-          view.ShowFrameTimes(!view.FrameTimesShown());
-          break;
+        case render::InputEventType::Quit: running = false; break;
+        case render::InputEventType::ToggleFullscreen: window->ToggleFullscreen(); break;
+        case render::InputEventType::ToggleFrameTimeOverlay: view.ShowFrameTimes(!view.FrameTimesShown()); break;
         case render::InputEventType::Paused:
           if (!paused) {
             paused = true;
@@ -185,8 +179,7 @@ int RunWindowed(const Options& o) {
         case render::InputEventType::AxesChanged:
           render::FeedInput(e, window->PixelScale(), window->DrawableSize().y);
           break;
-        case render::InputEventType::WindowResized:
-          break;  // the Screen follows the window in SyncScreen
+        case render::InputEventType::WindowResized: break;  // the Screen follows the window in SyncScreen
       }
     }
     if (!running) break;

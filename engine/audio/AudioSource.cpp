@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 namespace fw {
 
@@ -66,6 +67,7 @@ void AudioSource::Play() {
   pendingTime_ = 0.0;
   voice_ = mixer.Play(clip.shared(), params);
   voiceClip_ = clip.shared();
+  Trace::Emit("sound", {{"clip", clip->Name()}});
 }
 
 void AudioSource::Stop() {
@@ -115,6 +117,7 @@ void AudioSource::PlayOneShot(const Asset<AudioClip>& oneShot, float volumeScale
   params.loop = false;
   VoiceHandle voice = mixer.Play(oneShot.shared(), params);
   if (!voice.IsNull()) oneShots_.push_back({voice, volumeScale});
+  Trace::Emit("sound", {{"clip", oneShot->Name()}});
 }
 
 bool AudioSource::isPlaying() const {

@@ -153,6 +153,7 @@ void Engine::Step(double realDelta) {
 
   // 12. Commit this frame's changes (preferences) once everything that could change them ran.
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndOfFrame();
+  trace_.Flush();
   inFrame_ = false;
   MergePendingSystems();
 }
@@ -209,7 +210,8 @@ void Engine::HookList::Insert(Component* c) {
     pendingInserts.push_back(h);
     return;
   }
-  auto it = std::lower_bound(items.begin(), items.end(), h.seq, [](const Hooked& a, std::uint64_t s) { return a.seq < s; });
+  auto it =
+      std::lower_bound(items.begin(), items.end(), h.seq, [](const Hooked& a, std::uint64_t s) { return a.seq < s; });
   if (it != items.end() && it->seq == h.seq) {
     it->component = c;
   } else {

@@ -16,6 +16,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/core/TimedCalls.h"
+#include "engine/core/Trace.h"
 
 namespace fw {
 
@@ -26,23 +27,23 @@ class SceneManager;
 
 struct EngineConfig {
   bool headless = true;
-  double frameStep = 1.0 / 60.0;       // headless frame time
-  double fixedStep = 1.0 / 50.0;       // physics step
+  double frameStep = 1.0 / 60.0;  // headless frame time
+  double fixedStep = 1.0 / 50.0;  // physics step
   int maxFixedStepsPerFrame = 8;
   std::uint64_t seed = 0;
-  std::filesystem::path assetsDir;     // designer data; empty: the project's data/
-  std::filesystem::path dataDir;       // saves, event logs, crash logs; empty: none (in memory)
+  std::filesystem::path assetsDir;  // designer data; empty: the project's data/
+  std::filesystem::path dataDir;    // saves, event logs, crash logs; empty: none (in memory)
 };
 
 // A service plugged into the frame loop. Each hook runs at its documented step of Engine::Step.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void OnFrameBegin() {}               // input sampling, SDK callbacks
-  virtual void OnFixedStep(double /*dt*/) {}   // physics, trigger callbacks
-  virtual void OnAfterUpdate() {}              // animators (events, IK), tweens, particles, audio
-  virtual void OnRender() {}                   // windowed drawing
-  virtual void OnEndOfFrame() {}               // persistence commits
+  virtual void OnFrameBegin() {}              // input sampling, SDK callbacks
+  virtual void OnFixedStep(double /*dt*/) {}  // physics, trigger callbacks
+  virtual void OnAfterUpdate() {}             // animators (events, IK), tweens, particles, audio
+  virtual void OnRender() {}                  // windowed drawing
+  virtual void OnEndOfFrame() {}              // persistence commits
   virtual void OnPause(bool /*paused*/) {}
   virtual void OnQuit() {}
   // Lower runs first within a step.
@@ -77,6 +78,7 @@ class Engine {
   RoutineScheduler& routines() { return routines_; }
   TimedCalls& timedCalls() { return timedCalls_; }
   SceneManager& scenes() { return *scenes_; }
+  Trace& trace() { return trace_; }
 
   // Services.
   template <class T>
@@ -143,6 +145,7 @@ class Engine {
   void Teardown();
 
   EngineConfig config_;
+  Trace trace_;
   TimeState time_;
   double fixedAccumulator_ = 0;
   RoutineScheduler routines_;

@@ -1,5 +1,7 @@
 #include "engine/core/SceneManager.h"
 
+#include "engine/core/Trace.h"
+
 #include <set>
 
 #include "engine/core/CoreAccess.h"
@@ -41,6 +43,15 @@ SceneManager::~SceneManager() {
 
 std::vector<Scene*> SceneManager::liveScenes() { return {active_.get(), persistent_.get()}; }
 
+GameObject* SceneManager::FindObject(std::string_view pathOrName) {
+  if (pathOrName.empty()) return nullptr;
+  for (Scene* scene : liveScenes())
+    if (GameObject* go = scene->FindPath(pathOrName)) return go;
+  for (Scene* scene : liveScenes())
+    if (GameObject* go = scene->Find(pathOrName)) return go;
+  return nullptr;
+}
+
 std::optional<std::string> SceneManager::SceneNameAt(int index) const {
   if (index < 0 || index >= static_cast<int>(sceneNames_.size())) return std::nullopt;
   return sceneNames_[static_cast<std::size_t>(index)];
@@ -66,7 +77,8 @@ LoadResult SceneManager::LoadSceneNow(const std::string& name) {
   return BuildScene(name, doc, file.string());
 }
 
-LoadResult SceneManager::LoadSceneFromJson(const std::string& name, const Json& document, const std::string& fileLabel) {
+LoadResult SceneManager::LoadSceneFromJson(const std::string& name, const Json& document,
+                                           const std::string& fileLabel) {
   return BuildScene(name, document, fileLabel);
 }
 
@@ -93,6 +105,7 @@ LoadResult SceneManager::BuildScene(const std::string& name, const Json& documen
     return r;
   }
   ReplaceActive(std::move(scene));
+  Trace::Emit("scene", {{"name", name}});
   for (GameObject* root : roots) ActivateNew(root);
   return {};
 }

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,9 @@ class SceneManager {
   Scene& persistent() { return *persistent_; }
   Scene& templates() { return *templates_; }
   std::vector<Scene*> liveScenes();
+  // An object of a live scene by path of names from a root ("UI Root/StartPanel/PlayButton"), else
+  // the first by name; null when none.
+  GameObject* FindObject(std::string_view pathOrName);
 
   // The scene list (scenes/index.json: {"scenes": ["Loading", "Battle"]}); index 0 is the first scene.
   const std::vector<std::string>& sceneNames() const { return sceneNames_; }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 namespace fw::sdk {
 namespace {
@@ -146,6 +147,12 @@ void AnalyticsSdk::Append(AnalyticsEvent event) {
   {
     std::lock_guard lock(mutex_);
     if (!config_.collectionEnabled) return;
+    if (Trace::On()) {
+      nlohmann::json parameters = nlohmann::json::object();
+      for (const AnalyticsParameter& p : event.parameters)
+        std::visit([&](const auto& v) { parameters[p.name] = v; }, p.value);
+      Trace::Emit("analytics", {{"name", event.name}, {"parameters", std::move(parameters)}});
+    }
     events_.push_back(std::move(event));
     // No data folder (tests, in-memory runs): events are kept in memory only.
     if (fileFailed_ || dataFolder_.empty()) return;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 namespace fw::sdk {
 namespace {
@@ -122,6 +123,7 @@ bool SimulatedAds::IsReady(AdFormat format, const std::string& adUnitId) const {
 
 void SimulatedAds::Show(AdFormat format, const std::string& adUnitId) {
   assert(format != AdFormat::Banner && "banners are shown through SetBannerVisible");
+  Trace::Emit("ad", {{"event", "requested"}, {"kind", AdFormatName(format)}});
   if (showing_) {
     Emit({AdEventKind::DisplayFailed, format, adUnitId, AdErrorCode::kAdAlreadyShowing, {}});
     return;
@@ -157,7 +159,8 @@ void SimulatedAds::Show(AdFormat format, const std::string& adUnitId) {
   s.id = nextId_++;
   s.format = format;
   s.startedAt = now_;
-  s.duration = plan.seconds.value_or(format == AdFormat::Rewarded ? config_.rewardedSeconds : config_.interstitialSeconds);
+  s.duration =
+      plan.seconds.value_or(format == AdFormat::Rewarded ? config_.rewardedSeconds : config_.interstitialSeconds);
   s.closesEarly = plan.outcome == ShowOutcome::ClosedEarly;
   s.rewardTiming = plan.rewardTiming.value_or(config_.rewardTiming);
   s.adUnitId = adUnitId;
@@ -280,7 +283,21 @@ std::vector<AdEvent> SimulatedAds::Advance(double seconds) {
     timer.fire();
   }
   now_ = target;
+  for (const AdEvent& e : outbox_) TraceEvent(e);
   return std::exchange(outbox_, {});
+}
+
+void SimulatedAds::TraceEvent(const AdEvent& e) {
+  if (e.format == AdFormat::Banner) return;  // a banner refreshing by itself is no event of the run
+  const char* what = nullptr;
+  switch (e.kind) {
+    case AdEventKind::Displayed: what = "shown"; break;
+    case AdEventKind::Hidden: what = "closed"; break;
+    case AdEventKind::RewardReceived: what = "paid"; break;
+    case AdEventKind::DisplayFailed: what = "failed"; break;
+    default: return;
+  }
+  Trace::Emit("ad", {{"event", what}, {"kind", AdFormatName(e.format)}});
 }
 
 }  // namespace fw::sdk

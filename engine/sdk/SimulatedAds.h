@@ -37,7 +37,15 @@ struct AdReward {
 enum class RewardTiming { BeforeHidden, AfterHidden };
 
 enum class BannerPosition {
-  TopLeft, TopCenter, TopRight, CenterLeft, Centered, CenterRight, BottomLeft, BottomCenter, BottomRight
+  TopLeft,
+  TopCenter,
+  TopRight,
+  CenterLeft,
+  Centered,
+  CenterRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight
 };
 
 struct AdColor {
@@ -56,12 +64,12 @@ struct SimulatedAdConfig {
   int noFillErrorCode = AdErrorCode::kNoFill;
   double displayFailureRate = 0.0;  // chance that showing a ready ad fails, 0..1 (1 forces it)
   int displayErrorCode = AdErrorCode::kDisplayFailed;
-  double clickRate = 0.0;             // chance that the simulated player clicks a shown ad
-  bool rewardedWatchedToEnd = true;   // false: the simulated player closes rewarded videos early
-  double earlyCloseFraction = 0.5;    // when closed early, the share of the video watched
+  double clickRate = 0.0;            // chance that the simulated player clicks a shown ad
+  bool rewardedWatchedToEnd = true;  // false: the simulated player closes rewarded videos early
+  double earlyCloseFraction = 0.5;   // when closed early, the share of the video watched
   RewardTiming rewardTiming = RewardTiming::BeforeHidden;
-  double interstitialSeconds = 2.0;   // how long an interstitial stays on screen
-  double rewardedSeconds = 5.0;       // how long a rewarded video plays
+  double interstitialSeconds = 2.0;  // how long an interstitial stays on screen
+  double rewardedSeconds = 5.0;      // how long a rewarded video plays
   // Headless runs let an ad close itself when its countdown ends. The windowed front-end clears
   // this and calls CloseCurrentAd() when the player presses the placeholder's close button.
   bool closeAutomatically = true;
@@ -85,10 +93,10 @@ enum class ShowOutcome { Completed, ClosedEarly, DisplayFailed };
 // The outcome of the next show of one format, overriding the configured rates.
 struct ShowScript {
   ShowOutcome outcome = ShowOutcome::Completed;
-  int errorCode = AdErrorCode::kDisplayFailed;   // for DisplayFailed
+  int errorCode = AdErrorCode::kDisplayFailed;  // for DisplayFailed
   bool click = false;
-  std::optional<RewardTiming> rewardTiming;      // the configured one when empty
-  std::optional<double> seconds;                 // on-screen time; the configured one when empty
+  std::optional<RewardTiming> rewardTiming;  // the configured one when empty
+  std::optional<double> seconds;             // on-screen time; the configured one when empty
 
   static ShowScript Completes() { return {}; }
   static ShowScript ClosesEarly() {
@@ -119,7 +127,16 @@ struct BannerView {
   bool visible = false;  // shown by the app (draws only when also loaded)
 };
 
-enum class AdEventKind { SdkInitialized, Loaded, LoadFailed, Displayed, DisplayFailed, Clicked, RewardReceived, Hidden };
+enum class AdEventKind {
+  SdkInitialized,
+  Loaded,
+  LoadFailed,
+  Displayed,
+  DisplayFailed,
+  Clicked,
+  RewardReceived,
+  Hidden
+};
 
 struct AdEvent {
   AdEventKind kind = AdEventKind::Loaded;
@@ -189,6 +206,8 @@ class SimulatedAds {
   using SlotKey = std::pair<AdFormat, std::string>;
 
   void After(double seconds, std::function<void()> fire);
+  // The run's trace line of a delivered event of a full-screen ad.
+  static void TraceEvent(const AdEvent& e);
   void Emit(AdEvent event);  // delivered by the next Advance (or this one, when inside it)
   double Draw();             // uniform in [0, 1)
   LoadScript NextLoad(AdFormat format);

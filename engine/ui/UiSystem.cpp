@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/reflect/StateDump.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/UiRoot.h"
@@ -220,8 +221,7 @@ void UiSystem::Walk(std::vector<Node>& out) const {
 
 GameObject* UiSystem::HitTestUi(Vec2 ui) const {
   Walk(nodes_);
-  GameObject* best = nullptr;
-  std::tuple<int, int, int> bestKey{0, 0, -1};
+  hits_.clear();
   for (const Node& n : nodes_) {
     if (n.clip && !n.clipBox.Contains(ui)) continue;
     Widget* w = FirstWidget(*n.object);
@@ -236,16 +236,69 @@ GameObject* UiSystem::HitTestUi(Vec2 ui) const {
     if (!std::isfinite(inverse[0][0])) continue;  // a widget scaled to nothing
     const Vec2 local = Apply(inverse, ui);
     if (!w->localRect().Contains(local)) continue;
-    const std::tuple<int, int, int> key{n.panelDepth, w->depth, n.seq};
-    if (!best || key > bestKey) {
-      best = n.object;
-      bestKey = key;
-    }
+    hits_.push_back({{n.panelDepth, w->depth, n.seq}, static_cast<std::size_t>(&n - nodes_.data())});
   }
-  return best;
+  // The top-most hit by (panel depth, widget depth, hierarchy order) takes the touch, but an object
+  // never covers its own descendants: a full-screen backdrop or panel container with a high depth
+  // stops touches from reaching what lies behind it, not the buttons inside it. So while a hit lies
+  // below the chosen one, the top-most of those takes over.
+  const Keyed* best = nullptr;
+  for (const Keyed& h : hits_)
+    if (!best || h.key > best->key) best = &h;
+  while (best) {
+    const Transform* chosen = nodes_[best->index].object->transform();
+    const Keyed* inner = nullptr;
+    for (const Keyed& h : hits_) {
+      if (&h == best) continue;
+      bool below = false;
+      for (const Transform* t = nodes_[h.index].object->transform()->parent(); t && !below; t = t->parent())
+        below = t == chosen;
+      if (below && (!inner || h.key > inner->key)) inner = &h;
+    }
+    if (!inner) break;
+    best = inner;
+  }
+  return best ? nodes_[best->index].object : nullptr;
 }
 
 GameObject* UiSystem::HitTest(Vec2 screen) const { return HitTestUi(ScreenToUi(screen)); }
+
+bool UiSystem::TapPoint(const GameObject& object, Vec2& screen, std::string& why) const {
+  if (!object.activeInHierarchy() || object.IsDestroying()) {
+    why = "is inactive";
+    return false;
+  }
+  const Widget* w = FirstWidget(object);
+  if (!w || !w->enabled()) {
+    why = "has no widget to tap";
+    return false;
+  }
+  const UiRoot* root = w->root();
+  if (!root || !root->isActiveAndEnabled() || std::find(roots_.begin(), roots_.end(), root) == roots_.end()) {
+    why = "is not under an active UI root";
+    return false;
+  }
+  if (w->finalAlpha() <= 0.0f) {
+    why = "is hidden (alpha 0)";
+    return false;
+  }
+  const Vec2 centre = UiToScreen(w->UiBounds().center());
+  screen = {std::round(centre.x), std::round(centre.y)};
+  const Vec2 size = screenSize();
+  if (!(screen.x >= 0 && screen.y >= 0 && screen.x < size.x && screen.y < size.y)) {
+    why = "is off screen at (" + std::to_string(static_cast<int>(screen.x)) + ", " +
+          std::to_string(static_cast<int>(screen.y)) + ")";
+    return false;
+  }
+  const GameObject* hit = HitTest(screen);
+  if (hit == &object) return true;
+  bool takes = w->blocksTouches;
+  for (const auto& c : object.components()) takes = takes || AcceptsTouch(c.get());
+  if (!takes) why = "takes no touches";
+  else if (hit) why = "is covered by " + ObjectPath(*hit);
+  else why = "is clipped away at its centre";
+  return false;
+}
 
 bool UiSystem::IsPointerOverUi(int id) const {
   auto it = pointers_.find(id);

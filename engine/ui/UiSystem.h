@@ -4,11 +4,12 @@
 // touch that began is hit-tested: the top-most object under it (highest panel depth, then widget
 // depth, then the later in the hierarchy) whose Widget contains the point and which either has an
 // enabled touch handler that accepts touches (Button, Slider, DragScrollView, CenterOnClick...) or a
-// widget with blocksTouches. Its handlers get OnUiPress(true); moves give OnUiDrag; when the touch
-// ends over the same object, having travelled less than clickThreshold, they get OnUiClick. A touch
-// that began over UI is reported to the input system as over UI (Input::IsPointerOverUI), so the 3D
-// scene leaves it alone. Touches outside a clipping panel's region miss its widgets. Widgets are hit
-// as their rect in their own space, so rotated and scaled widgets hit where they are drawn.
+// widget with blocksTouches. An object never covers its own descendants: when a hit object lies
+// below the top-most one, it takes the touch (so a blocking panel stops what is behind it only). Its handlers get
+// OnUiPress(true); moves give OnUiDrag; when the touch ends over the same object, having travelled less than
+// clickThreshold, they get OnUiClick. A touch that began over UI is reported to the input system as over UI
+// (Input::IsPointerOverUI), so the 3D scene leaves it alone. Touches outside a clipping panel's region miss its
+// widgets. Widgets are hit as their rect in their own space, so rotated and scaled widgets hit where they are drawn.
 // Tests (and platforms without the input system) feed touches with PointerDown/Move/Up.
 //
 // Screen: pixels with the origin at the bottom-left, as touches arrive; the size is fw::Screen's
@@ -20,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +105,11 @@ class UiSystem : public EngineSystem {
   // The object a touch at this screen point would go to, or null.
   GameObject* HitTest(Vec2 screen) const;
   bool IsOverUi(Vec2 screen) const { return HitTest(screen) != nullptr; }
+  // Where a finger taps `object`: the centre of its widget on screen (whole pixels, origin at the
+  // bottom-left), laid out as it is drawn. False, with the reason in `why`, when a tap there would
+  // not reach it: inactive, outside an active UI root, without a widget, hidden, off screen, taking
+  // no touches, or covered (naming what covers it).
+  bool TapPoint(const GameObject& object, Vec2& screen, std::string& why) const;
   // The touch began over UI and has not ended yet.
   bool IsPointerOverUi(int id) const;
   // The object a touch is pressing, or null.
@@ -143,6 +150,7 @@ class UiSystem : public EngineSystem {
   // Reused between frames.
   mutable std::vector<Node> nodes_;
   mutable std::vector<WalkFrame> stack_;
+  mutable std::vector<Keyed> hits_;
   std::vector<Keyed> keys_;
   std::vector<UiDrawItem> sorted_;
 };

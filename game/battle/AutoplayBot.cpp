@@ -12,7 +12,9 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
+#include "engine/reflect/StateDump.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiSystem.h"
 #include "game/battle/BattleServices.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/GameController.h"
@@ -23,11 +25,11 @@ namespace fw::game {
 namespace {
 
 constexpr int kFinger = 0;
-constexpr double kAttemptLimit = 600;   // game seconds before a run gives up on an attempt
-constexpr double kAdWaitLimit = 30;     // game seconds to wait for a rewarded video to pay
-constexpr float kSlashLength = 280;     // pixels
-constexpr float kMissOffset = 220;      // pixels beside the mob when a slash misses
-constexpr int kSlashHalfFrames = 3;  // frames from the first point to the aimed one
+constexpr double kAttemptLimit = 600;  // game seconds before a run gives up on an attempt
+constexpr double kAdWaitLimit = 30;    // game seconds to wait for a rewarded video to pay
+constexpr float kSlashLength = 280;    // pixels
+constexpr float kMissOffset = 220;     // pixels beside the mob when a slash misses
+constexpr int kSlashHalfFrames = 3;    // frames from the first point to the aimed one
 
 std::uint64_t Key(const Object& o) {
   const Handle h = o.GetHandle();
@@ -37,7 +39,8 @@ std::uint64_t Key(const Object& o) {
 bool Active(const GameObject* go) { return go && go->activeInHierarchy(); }
 
 Vec2 ClampToScreen(Vec2 p) {
-  return {std::clamp(p.x, 1.0f, static_cast<float>(Screen::width() - 1)), std::clamp(p.y, 1.0f, static_cast<float>(Screen::height() - 1))};
+  return {std::clamp(p.x, 1.0f, static_cast<float>(Screen::width() - 1)),
+          std::clamp(p.y, 1.0f, static_cast<float>(Screen::height() - 1))};
 }
 
 }  // namespace
@@ -51,7 +54,57 @@ BotSkill BotSkill::FromSeed(std::uint64_t seed) {
   return s;
 }
 
-AutoplayBot::AutoplayBot(BotSkill skill, std::uint64_t seed) : skill_(skill), random_(seed) {}
+AutoplayBot::AutoplayBot(BotSkill skill, std::uint64_t seed)
+    : skill_(skill), random_(seed), tasks_(BotTasks::CreateAll()) {}
+
+AutoplayBot::~AutoplayBot() = default;
+
+GameController& AutoplayBot::battle() { return *GameController::Instance; }
+
+bool AutoplayBot::CanTap(const GameObject& object, std::string* why) {
+  Vec2 at;
+  std::string reason;
+  const bool ok = UiSystem::Get().TapPoint(object, at, reason);
+  if (why) *why = reason;
+  return ok;
+}
+
+bool AutoplayBot::Tap(const GameObject& object) {
+  std::string why;
+  if (!UiSystem::Get().TapPoint(object, tapAt_, why)) {
+    Fail("cannot tap " + ObjectPath(object) + ": " + why);
+    return false;
+  }
+  if (fingerDown_) FingerUp();
+  InputSystem::Get().PushTouchDown(kFinger, tapAt_);
+  tapUpPending_ = true;
+  return true;
+}
+
+void AutoplayBot::Stroke(const std::vector<Vec2>& screenPoints) {
+  if (screenPoints.empty()) return;
+  FingerDown(screenPoints.front());
+  path_.assign(screenPoints.begin() + 1, screenPoints.end());
+}
+
+void AutoplayBot::Fail(const std::string& why) {
+  if (!failure_.empty()) return;
+  failure_ = why;
+  Log::Error("autoplay: " + why);
+}
+
+Json& AutoplayBot::report() {
+  if (!inAttempt_ && !reports_.empty()) return reports_.back().extra;
+  return pendingExtra_;
+}
+
+bool AutoplayBot::RunTasks(bool playing) {
+  for (const std::unique_ptr<BotTask>& t : tasks_) {
+    if (playing ? t->WhilePlaying(*this) : t->BetweenLevels(*this)) return true;
+    if (!failure_.empty()) return true;
+  }
+  return false;
+}
 
 void AutoplayBot::FingerDown(Vec2 at) {
   InputSystem::Get().PushTouchDown(kFinger, ClampToScreen(at));
@@ -71,7 +124,7 @@ bool AutoplayBot::Press(GameObject* panel, const std::string& method) {
     if (!b->isEnabled() || !Active(b->gameObject())) continue;
     for (const UiCallback& c : b->onClick) {
       if (c.method == method) {
-        b->Click();
+        if (!Tap(*b->gameObject())) return false;
         waitFrames_ = 2;
         return true;
       }
@@ -83,17 +136,13 @@ bool AutoplayBot::Press(GameObject* panel, const std::string& method) {
 bool AutoplayBot::DismissHints(GameController& gc) {
   if (Active(gc.tut1)) {
     if (fingerDown_) FingerUp();
-    if (!Press(gc.tut1, "ResumeGame")) {
-      gc.ResumeGame();
-      gc.tut1->SetActive(false);
-    }
+    if (!Press(gc.tut1, "ResumeGame"))
+      Fail("the slash hint " + ObjectPath(*gc.tut1) + " has no button that resumes the game");
     return true;
   }
   if (TowerTutorial* t = TowerTutorial::Instance; t && Active(t->tutorialStarter)) {
-    if (!Press(t->tutorialStarter, "EndTutorial")) {
-      t->EndTutorial();
-      t->tutorialStarter->SetActive(false);
-    }
+    if (!Press(t->tutorialStarter, "EndTutorial"))
+      Fail("the tutorial offer " + ObjectPath(*t->tutorialStarter) + " has no button that skips it");
     return true;
   }
   return false;
@@ -101,7 +150,12 @@ bool AutoplayBot::DismissHints(GameController& gc) {
 
 void AutoplayBot::Tick() {
   GameController* gc = GameController::Instance;
-  if (!gc) return;
+  if (!gc || !failure_.empty()) return;
+  if (tapUpPending_) {
+    InputSystem::Get().PushTouchUp(kFinger, tapAt_);
+    tapUpPending_ = false;
+    return;
+  }
   if (waitFrames_ > 0) {
     --waitFrames_;
     return;
@@ -109,6 +163,7 @@ void AutoplayBot::Tick() {
   if (DismissHints(*gc)) return;
   if (gc->isGameOn || gc->isBonusLvlOn) {
     if (!inAttempt_) BeginAttempt(*gc);
+    if (path_.empty() && !fingerDown_ && RunTasks(true)) return;
     TickPlaying(*gc);
   } else {
     TickBetweenLevels(*gc);
@@ -124,6 +179,8 @@ void AutoplayBot::BeginAttempt(GameController& gc) {
   firstSeen_.clear();
   path_.clear();
   nextStrokeAt_ = 0;
+  pendingExtra_ = Json::object();
+  for (const std::unique_ptr<BotTask>& t : tasks_) t->AttemptBegan(*this);
 }
 
 void AutoplayBot::EndAttempt(GameController& gc, bool won) {
@@ -137,9 +194,12 @@ void AutoplayBot::EndAttempt(GameController& gc, bool won) {
   r.moneyAfter = services::Money();
   r.gameSeconds = Time::timeAsDouble() - attemptStart_;
   r.secondChanceTaken = secondChanceUsed_;
-  reports_.push_back(r);
+  r.extra = std::move(pendingExtra_);
+  pendingExtra_ = Json::object();
+  reports_.push_back(std::move(r));
   inAttempt_ = false;
   chestTapped_ = false;
+  for (const std::unique_ptr<BotTask>& t : tasks_) t->AttemptEnded(*this, won);
 }
 
 void AutoplayBot::TickBetweenLevels(GameController& gc) {
@@ -156,7 +216,8 @@ void AutoplayBot::TickBetweenLevels(GameController& gc) {
         EndAttempt(gc, false);
         return;
       }
-      if (takeSecondChance && !secondChanceUsed_ && Active(gc.btnSecondChance) && Press(gc.btnSecondChance, "SecondChanceAds")) {
+      if (takeSecondChance && !secondChanceUsed_ && Active(gc.btnSecondChance) &&
+          Press(gc.btnSecondChance, "SecondChanceAds")) {
         secondChanceUsed_ = true;
         adWaitStart_ = Time::timeAsDouble();
         return;
@@ -168,8 +229,9 @@ void AutoplayBot::TickBetweenLevels(GameController& gc) {
     if (won) EndAttempt(gc, true);
     return;
   }
-  // Between levels: the new flag first (it covers the win panel), then the loot chest, then the
-  // button that starts the next level.
+  // Between levels: the tasks of other subsystems, the new flag (it covers the win panel), then the
+  // loot chest, then the button that starts the next level.
+  if (RunTasks(false)) return;
   if (Active(gc.flagPanel) && Press(gc.flagPanel, "Switch")) return;
   if (!chestTapped_ && gc.myTower && Active(gc.myTower->myChest)) {
     chestTapped_ = true;
@@ -186,8 +248,7 @@ void AutoplayBot::TickBetweenLevels(GameController& gc) {
   // The start screen, or any other panel the scene starts levels from.
   for (GameObject* root : gc.gameObject()->scene()->GetRootObjects())
     if (Press(root, "StartNewGame")) return;
-  gc.StartNewGame();
-  waitFrames_ = 2;
+  if (failure_.empty()) Fail("no button on screen starts the next level");
 }
 
 void AutoplayBot::TickPlaying(GameController& gc) {
@@ -211,10 +272,12 @@ void AutoplayBot::TickPlaying(GameController& gc) {
   float bestScore = -1e9f;
   for (Transform* child : gc.botContainer->children()) {
     const Enemy* e = child->gameObject()->GetComponent<Enemy>();
-    if (!e || e->isKilled || e->isImmortal || e->mySide != gc.currentSide || !child->gameObject()->activeInHierarchy()) continue;
+    if (!e || e->isKilled || e->isImmortal || e->mySide != gc.currentSide || !child->gameObject()->activeInHierarchy())
+      continue;
     const Vec3 p = e->transform()->position();
     const Vec3 s = cam->WorldToScreenPoint(p + Vec3(0, 1, 0));
-    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > static_cast<float>(Screen::width()) || s.y > static_cast<float>(Screen::height()))
+    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > static_cast<float>(Screen::width()) ||
+        s.y > static_cast<float>(Screen::height()))
       continue;
     auto [it, fresh] = firstSeen_.try_emplace(Key(*e), now);
     if (now - it->second < skill_.reactionDelay) continue;
@@ -241,29 +304,34 @@ void AutoplayBot::Slash(const Enemy& target, GameController& gc) {
   // the aimed point in the middle frame: a drag is seen only where the finger is at each frame, and
   // a small mob could fall between two samples.
   const Vec2 from = centre - dir * (kSlashLength * 0.5f);
-  FingerDown(from);
-  path_.clear();
+  std::vector<Vec2> points{from};
   for (int i = 1; i <= 2 * kSlashHalfFrames; ++i)
-    path_.push_back(from + dir * (kSlashLength * static_cast<float>(i) / static_cast<float>(2 * kSlashHalfFrames)));
+    points.push_back(from + dir * (kSlashLength * static_cast<float>(i) / static_cast<float>(2 * kSlashHalfFrames)));
+  Stroke(points);
 }
 
-std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed) {
-  return RunAutoplayLevels(engine, levels, seed, BotSkill::FromSeed(seed));
+std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed, std::string* failure) {
+  return RunAutoplayLevels(engine, levels, seed, BotSkill::FromSeed(seed), failure);
 }
 
-std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed, const BotSkill& skill) {
+std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed, const BotSkill& skill,
+                                           std::string* failure) {
+  auto fail = [&](const std::string& why) {
+    Log::Error("autoplay: " + why);
+    if (failure) *failure = why;
+  };
   if (!engine.GetSystem<SdkSystem>()) Platform::Install(engine, {});
   if (!GameController::Instance) {
     LoadResult r = engine.scenes().LoadSceneNow("Battle");
     if (!r.ok) {
-      Log::Error("autoplay: " + r.error);
+      fail(r.error);
       return {};
     }
   }
   engine.Step();
   GameController* gc = GameController::Instance;
   if (!gc || !gc->contentError.empty()) {
-    Log::Error("autoplay: the battle cannot be played" + (gc ? ": " + gc->contentError : std::string()));
+    fail("the battle cannot be played" + (gc ? ": " + gc->contentError : std::string()));
     return {};
   }
   AutoplayBot bot(skill, seed);
@@ -273,9 +341,13 @@ std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint
     bot.Tick();
     engine.Step();
     if (bot.reports().size() != before) lastEnd = Time::timeAsDouble();
+    if (!bot.failure().empty()) {
+      if (failure) *failure = bot.failure();
+      break;
+    }
     if (Time::timeAsDouble() - lastEnd > kAttemptLimit) {
-      Log::Error("autoplay: level " + std::to_string(GameController::Instance ? GameController::Instance->currentLevel : 0) +
-                 " did not end within " + std::to_string(static_cast<int>(kAttemptLimit)) + " s of game time");
+      fail("level " + std::to_string(GameController::Instance ? GameController::Instance->currentLevel : 0) +
+           " did not end within " + std::to_string(static_cast<int>(kAttemptLimit)) + " s of game time");
       break;
     }
   }
@@ -285,15 +357,17 @@ std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint
 Json ReportsToJson(const std::vector<LevelReport>& reports) {
   Json out = Json::array();
   for (const LevelReport& r : reports) {
-    out.push_back({{"level", r.level},
-                   {"result", r.won ? "won" : "lost"},
-                   {"bonus", r.bonus},
-                   {"sideReached", r.sideReached},
-                   {"towerHpLeft", r.towerHpLeft},
-                   {"reward", r.reward},
-                   {"moneyAfter", r.moneyAfter},
-                   {"gameSeconds", r.gameSeconds},
-                   {"secondChance", r.secondChanceTaken}});
+    Json level{{"level", r.level},
+               {"result", r.won ? "won" : "lost"},
+               {"bonus", r.bonus},
+               {"side", r.sideReached},
+               {"towerHP", r.towerHpLeft},
+               {"reward", r.reward},
+               {"money", r.moneyAfter},
+               {"gameSeconds", std::round(r.gameSeconds * 100.0) / 100.0},
+               {"secondChance", r.secondChanceTaken}};
+    for (const auto& [key, value] : r.extra.items()) level[key] = value;
+    out.push_back(std::move(level));
   }
   return out;
 }

@@ -1,8 +1,10 @@
 // A player for headless runs: it reads the battle scene (mobs of the side being played projected
 // through the battle camera, the result panels) and plays through the engine's input like a finger
-// would, with a seeded skill so that it can also lose. Between levels it presses the panels' buttons
-// (their bound actions), takes the second chance when the lose panel offers it (the simulated ad
-// plays it out), opens the loot chest when it is shown, and starts the next level.
+// would, with a seeded skill so that it can also lose. Between levels it taps the panels' buttons
+// at their place on screen, takes the second chance when the lose panel offers it (the simulated ad
+// plays it out), opens the loot chest when it is shown, and starts the next level. A button it
+// needs that a finger could not tap fails the run (failure()). Other subsystems add their own
+// behaviour and report fields through BotTask (BotTask.h).
 //
 //   fw::Engine engine(config);                 // headless, the run's seed
 //   auto reports = fw::game::RunAutoplayLevels(engine, 10, seed);
@@ -18,6 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/reflect/TypeInfo.h"
+#include "game/battle/BotTask.h"
 
 namespace fw::game {
 
@@ -38,18 +41,20 @@ struct BotSkill {
 struct LevelReport {
   int level = 0;
   bool won = false;
-  bool bonus = false;     // a bonus level (no waves, no reward by tower health)
-  int sideReached = 0;    // 1..4: the side played when the attempt ended
+  bool bonus = false;   // a bonus level (no waves, no reward by tower health)
+  int sideReached = 0;  // 1..4: the side played when the attempt ended
   int towerHpLeft = 0;
-  int reward = 0;         // money paid for the win (0 for a loss)
-  int moneyAfter = 0;     // the wallet after the attempt
-  double gameSeconds = 0; // game time from the level start to its end
+  int reward = 0;          // money paid for the win (0 for a loss)
+  int moneyAfter = 0;      // the wallet after the attempt
+  double gameSeconds = 0;  // game time from the level start to its end
   bool secondChanceTaken = false;
+  Json extra = Json::object();  // fields the bot's tasks added (merged into the level's report)
 };
 
-class AutoplayBot {
+class AutoplayBot : public BotContext {
  public:
   AutoplayBot(BotSkill skill, std::uint64_t seed);
+  ~AutoplayBot() override;
 
   // Decides the input of the next frame; call once before every engine step.
   void Tick();
@@ -60,6 +65,18 @@ class AutoplayBot {
   bool passive = false;
   // Take the second chance when offered.
   bool takeSecondChance = true;
+  // Why the run cannot go on (a needed button out of a finger's reach); empty while it can.
+  const std::string& failure() const { return failure_; }
+
+  // BotContext.
+  GameController& battle() override;
+  bool Tap(const GameObject& object) override;
+  bool Press(GameObject* panel, const std::string& method) override;
+  bool CanTap(const GameObject& object, std::string* why = nullptr) override;
+  void Stroke(const std::vector<Vec2>& screenPoints) override;
+  void Fail(const std::string& why) override;
+  Json& report() override;
+  RandomStream& random() override { return random_; }
 
  private:
   void TickPlaying(GameController& gc);
@@ -68,10 +85,8 @@ class AutoplayBot {
   void FingerDown(Vec2 at);
   void FingerTo(Vec2 at);
   void FingerUp();
-  // Presses the first active button below `panel` bound to `method` (of any component). False when
-  // none is found.
-  bool Press(GameObject* panel, const std::string& method);
   bool DismissHints(GameController& gc);
+  bool RunTasks(bool playing);
   void BeginAttempt(GameController& gc);
   void EndAttempt(GameController& gc, bool won);
 
@@ -91,17 +106,27 @@ class AutoplayBot {
   int attemptLevel_ = 0;
   bool attemptBonus_ = false;
   bool chestTapped_ = false;
-  double adWaitStart_ = -1;  // when the second chance's video was asked for; -1: none pending
+  double adWaitStart_ = -1;    // when the second chance's video was asked for; -1: none pending
+  bool tapUpPending_ = false;  // a tap went down last frame and lifts this frame
+  Vec2 tapAt_{0};
+  std::string failure_;
+  Json pendingExtra_ = Json::object();  // report fields of the attempt in progress
+  std::vector<std::unique_ptr<BotTask>> tasks_;
 };
 
 // Loads the battle scene (unless one runs) and plays `levels` level attempts with a bot whose skill
 // comes from `seed`. Installs the platform services (in-memory preferences, SDK stand-ins) when the
-// engine has none. Stops early when the battle's data is unusable (the error goes to the log) or
-// when an attempt runs past ten minutes of game time.
-std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed);
+// engine has none. Stops early when the battle's data is unusable, when the bot cannot tap a
+// button it needs, or when an attempt runs past ten minutes of game time; the reason goes to the
+// log and to `failure` when given.
+std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed,
+                                           std::string* failure = nullptr);
 // The same with a given skill (tests).
-std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed, const BotSkill& skill);
+std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed, const BotSkill& skill,
+                                           std::string* failure = nullptr);
 
+// The levels as the report file lists them: {"level", "result", "bonus", "side", "towerHP",
+// "reward", "money", "gameSeconds", "secondChance"} and the tasks' fields.
 Json ReportsToJson(const std::vector<LevelReport>& reports);
 
 }  // namespace fw::game

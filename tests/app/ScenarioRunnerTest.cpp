@@ -1,5 +1,7 @@
 // The scenario runner: steps drive the engine, expectations fail with status 1, malformed steps
 // with status 2, and touch steps reach the game through the input system.
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -57,9 +59,10 @@ class ScenarioRunnerTest : public fw::test::EngineTest {
 };
 
 TEST_F(ScenarioRunnerTest, CallsMethodsByNameAndChecksPreferences) {
-  EXPECT_EQ(Run(R"([{"call": "Tally.Add", "arg": 3}, {"frames": 1}, {"call": "Tally.Add", "object": "Counter", "arg": 4},
+  EXPECT_EQ(
+      Run(R"([{"call": "Tally.Add", "arg": 3}, {"frames": 1}, {"call": "Tally.Add", "object": "Counter", "arg": 4},
                    {"expectPref": "tally", "int": 7}, {"printPref": "tally"}])"),
-            0)
+      0)
       << out_.str();
   EXPECT_NE(out_.str().find("tally = int 7"), std::string::npos);
 }
@@ -142,3 +145,71 @@ TEST_F(ScenarioRunnerTest, MalformedClockStepsEndWithStatusTwoAndLeaveTheClock) 
 }
 
 }  // namespace
+
+// A tap step presses a button through the input path at its centre as drawn, and refuses, naming
+// the object and the reason, what a finger could not tap there.
+TEST_F(ScenarioRunnerTest, TapStepsPressButtonsAtTheirCentreAndSayWhyOthersCannotBeTapped) {
+  LoadScene(R"({"objects": [
+    {"name": "Counter", "id": "tally", "components": [{"type": "Tally"}]},
+    {"name": "UI Root", "components": [{"type": "UiRoot"}], "children": [
+      {"name": "Panel", "position": [100, -200, 0], "children": [
+        {"name": "Add", "position": [50, 0, 0], "components": [{"type": "UiSprite", "fields": {"width": 200, "height": 100}},
+          {"type": "Button", "fields": {"onClick": [{"target": {"ref": "tally"}, "method": "Add", "argument": 5}]}}]}]},
+      {"name": "Sleeping", "active": false, "components": [{"type": "UiSprite"}, {"type": "Button"}]},
+      {"name": "Faded", "position": [0, 500, 0], "components": [{"type": "UiSprite", "fields": {"color": "#ffffff00"}},
+                                                               {"type": "Button"}]},
+      {"name": "Away", "position": [3000, 0, 0], "components": [{"type": "UiSprite"}, {"type": "Button"}]},
+      {"name": "Decor", "position": [-300, 0, 0], "components": [{"type": "UiSprite"}]},
+      {"name": "Under", "position": [-300, 300, 0], "components": [{"type": "UiSprite"}, {"type": "Button"}]},
+      {"name": "Shade", "position": [-300, 300, 0], "components": [{"type": "UiSprite", "fields": {"width": 400, "height": 400,
+                                                                                                   "blocksTouches": true}}]}
+    ]}]})");
+  // 1080 × 1920 headless: UI (150, -200) is pixel (540 + 150, 960 - 200).
+  ASSERT_EQ(Run(R"([{"tap": "UI Root/Panel/Add"}, {"expectPref": "tally", "int": 5}])"), 0) << out_.str();
+  EXPECT_NE(out_.str().find("tap UI Root/Panel/Add at (690, 760)\n"), std::string::npos) << out_.str();
+
+  struct Case {
+    const char* path;
+    const char* why;
+  };
+  const Case cases[] = {{"UI Root/Nothing", "tap UI Root/Nothing: no such object"},
+                        {"", "tap : no such object"},
+                        {"UI Root/Sleeping", "tap UI Root/Sleeping: is inactive"},
+                        {"UI Root/Faded", "tap UI Root/Faded: is hidden"},
+                        {"UI Root/Away", "tap UI Root/Away: is off screen at (3540, 960)"},
+                        {"UI Root/Decor", "tap UI Root/Decor: takes no touches"},
+                        {"UI Root/Under", "tap UI Root/Under: is covered by UI Root/Shade"}};
+  for (const Case& c : cases) {
+    out_.str("");
+    EXPECT_EQ(Run(std::string(R"([{"tap": ")") + c.path + R"("}])"), 1) << c.path;
+    EXPECT_NE(out_.str().find(c.why), std::string::npos) << out_.str();
+  }
+  EXPECT_EQ(Run(R"([{"tap": 3}])"), 2);
+  EXPECT_EQ(fw::Prefs::GetInt("tally"), 5) << "no refused tap pressed anything";
+}
+
+// The scenario example of the README is the format's documentation: every call in it names a
+// component type and a bindable method that exist.
+TEST(ReadmeScenarioExample, NamesOnlyStepsComponentsAndMethodsThatExist) {
+  std::ifstream in(std::filesystem::path(FW_SOURCE_DIR) / "README.md");
+  ASSERT_TRUE(in);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t section = text.find("### Scenarios");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t begin = text.find("```json\n", section);
+  const std::size_t end = text.find("```", begin + 8);
+  ASSERT_NE(begin, std::string::npos);
+  const fw::Json example = fw::Json::parse(text.substr(begin + 8, end - begin - 8));
+  int calls = 0;
+  for (const fw::Json& step : example.at("steps")) {
+    if (!step.contains("call")) continue;
+    ++calls;
+    const std::string call = step["call"];
+    const std::size_t dot = call.find('.');
+    ASSERT_NE(dot, std::string::npos) << call;
+    const fw::ComponentType* type = fw::ComponentType::Find(call.substr(0, dot));
+    ASSERT_NE(type, nullptr) << "no component type " << call.substr(0, dot);
+    EXPECT_NE(type->FindMethod(call.substr(dot + 1)), nullptr) << "no bindable method " << call;
+  }
+  EXPECT_GT(calls, 0);
+}

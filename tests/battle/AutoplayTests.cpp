@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Widget.h"
 #include "game/battle/AutoplayBot.h"
 #include "game/battle/GameController.h"
 #include "game/battle/Tower.h"
@@ -16,6 +17,26 @@
 
 namespace fw::game {
 namespace {
+
+// A task of another subsystem, as it would register from its own library: while switched on it
+// counts the frames it saw a level played, writes them into the level's report and, between
+// levels, starts the next level itself from the win panel through the bot's context.
+class ProbeTask : public BotTask {
+ public:
+  static inline bool on = false;
+  bool WhilePlaying(BotContext& bot) override {
+    if (!on) return false;
+    bot.report()["probeFrames"] = bot.report().value("probeFrames", 0) + 1;
+    return false;
+  }
+  bool BetweenLevels(BotContext& bot) override {
+    GameController& gc = bot.battle();
+    if (!on || !gc.winPanel || !gc.winPanel->activeInHierarchy() || bot.report().contains("probeTapped")) return false;
+    bot.report()["probeTapped"] = true;
+    return bot.Press(gc.winPanel, "StartNewGame");
+  }
+};
+FW_REGISTER_BOT_TASK(ProbeTask, 50)
 
 class Autoplay : public fw::test::EngineTest {
  protected:
@@ -86,7 +107,8 @@ TEST_F(Autoplay, AFreshInstallPlaysAndWinsLevelOne) {
   ASSERT_TRUE(c);
   EXPECT_TRUE(c->myTower->myChest->activeSelf()) << "the loot chest waits on the tower";
   // The analytics worker reports asynchronously; give it a moment of real time.
-  for (int i = 0; i < 200 && !HasEvent("Win", "level=1"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 200 && !HasEvent("Win", "level=1"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(HasEvent("Win", "level=1"));
 }
 
@@ -102,11 +124,13 @@ TEST_F(Autoplay, ALossOnSideTwoIsReplayedFromItsStartWithTheSecondChance) {
   EXPECT_TRUE(gc->losePanel->activeSelf());
   EXPECT_LE(gc->myTower->HP, 0);
   EXPECT_EQ(gc->currentSide, 2);
-  for (int i = 0; i < 200 && !HasEvent("Lose", "level=1,wall=3"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 200 && !HasEvent("Lose", "level=1,wall=3"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(HasEvent("Lose", "level=1,wall=3"));
   // The bot takes the second chance: the simulated rewarded video plays, then the side restarts.
   bot.passive = false;
-  ASSERT_TRUE(PlayUntil(bot, [&] { return gc->isGameOn; }, 30));
+  ASSERT_TRUE(PlayUntil(
+      bot, [&] { return gc->isGameOn; }, 30));
   EXPECT_FALSE(gc->losePanel->activeSelf());
   EXPECT_FALSE(gc->btnSecondChance->activeSelf());
   EXPECT_EQ(gc->currentSide, 2);
@@ -150,7 +174,42 @@ TEST_F(Autoplay, ReportsListEveryAttemptAsJson) {
   EXPECT_EQ(j[0]["level"], 1);
   EXPECT_EQ(j[0]["result"], "won");
   EXPECT_EQ(j[1]["level"], 2);
-  EXPECT_EQ(j[1]["moneyAfter"], reports[0].reward + reports[1].reward);
+  EXPECT_EQ(j[1]["money"], reports[0].reward + reports[1].reward);
+}
+
+TEST_F(Autoplay, TasksOfOtherSubsystemsActThroughTheBotAndAddTheirReportFields) {
+  ProbeTask::on = true;
+  std::string failure;
+  auto reports = RunAutoplayLevels(engine(), 2, 11, Good(), &failure);
+  ProbeTask::on = false;
+  ASSERT_EQ(reports.size(), 2u) << failure;
+  EXPECT_EQ(failure, "");
+  Json j = ReportsToJson(reports);
+  for (int i = 0; i < 2; ++i) EXPECT_GT(j[i].value("probeFrames", 0), 600) << j[i].dump();  // a level lasts over 10 s
+  // The run ends with the second level's end, so only the first was followed by a task's tap.
+  EXPECT_EQ(j[0]["probeTapped"], true) << j[0].dump();
+  EXPECT_EQ(reports[1].level, 2) << "the task's tap started the second level";
+  EXPECT_NE(std::find(BotTasks::Names().begin(), BotTasks::Names().end(), "ProbeTask"), BotTasks::Names().end());
+}
+
+TEST_F(Autoplay, AButtonTheBotCannotTapFailsTheRunNamingIt) {
+  Prefs::SetInt("IsTutorial", 0);
+  Load();
+  // A backdrop in front of the start panel, as a broken layout would leave it.
+  GameObject* play = engine().scenes().FindObject("UI Root/StartPanel/PlayButton");
+  ASSERT_TRUE(play);
+  GameObject* shade = CreateGameObject("Shade", engine().scenes().FindObject("UI Root"));
+  auto* w = shade->AddComponent<Widget>();
+  w->width = 1080;
+  w->height = 1920;
+  w->depth = 50;
+  w->blocksTouches = true;
+  std::string failure;
+  auto reports = RunAutoplayLevels(engine(), 1, 11, Good(), &failure);
+  EXPECT_TRUE(reports.empty());
+  EXPECT_NE(failure.find("cannot tap UI Root/StartPanel/PlayButton: is covered by UI Root/Shade"), std::string::npos)
+      << failure;
+  EXPECT_FALSE(gc->isGameOn);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Shared test helpers: an engine on a fixed clock with a seeded random source, scenes built from
-// inline JSON, and temporary folders.
+// inline JSON, taps on UI objects through the input path, and temporary folders.
 #pragma once
 
 #include <filesystem>
@@ -36,6 +36,15 @@ class EngineTest : public ::testing::Test {
   std::unique_ptr<Engine> engine_;
   std::filesystem::path tempDir_;
 };
+
+// Taps a UI object as a finger would: the scripted input goes down at its centre on screen (the
+// layout the renderer draws) and up in the next frame, and the engine runs until both were played.
+// Fails, saying why, when a tap there would not reach the object (inactive, hidden, off screen,
+// covered). The path is a path of names from a root ("UI Root/StartPanel/PlayButton") or a name.
+::testing::AssertionResult TapObject(const std::string& path);
+::testing::AssertionResult TapObject(const GameObject& object);
+// Where TapObject would touch (screen pixels, origin bottom-left); fails like TapObject.
+::testing::AssertionResult TapPointOf(const GameObject& object, Vec2& screen);
 
 // A temporary folder removed when the object goes.
 class TempDir {

@@ -181,6 +181,34 @@ TEST_F(ButtonTest, AWidgetThatBlocksTouchesTakesThemWithoutAnyAction) {
   EXPECT_TRUE(Calls().empty());
 }
 
+// Two full-screen containers that block touches, each with a depth above its own buttons: the
+// later one covers the earlier one's button, never its own.
+TEST_F(ButtonTest, ABlockingContainerCoversWhatIsBehindItButNotItsOwnButtons) {
+  LoadScene(R"({"objects": [
+    {"name": "Controller", "id": "ctrl", "components": [{"type": "UiTestReceiver"}]},
+    {"name": "Canvas", "components": [{"type": "UiRoot"}], "children": [
+      {"name": "Back", "components": [{"type": "Widget", "fields": {"width": 1080, "height": 1920, "depth": 10,
+                                                                     "blocksTouches": true}}],
+       "children": [{"name": "Under", "position": [0, -200, 0], "components": [
+         {"type": "UiSprite", "fields": {"width": 400, "height": 120, "depth": 2}},
+         {"type": "Button", "fields": {"onClick": [{"target": {"ref": "ctrl"}, "method": "TakeString", "argument": "under"}]}}]}]},
+      {"name": "Front", "components": [{"type": "Widget", "fields": {"width": 1080, "height": 1920, "depth": 10,
+                                                                      "blocksTouches": true}}],
+       "children": [{"name": "Deep", "children": [{"name": "Mine", "position": [0, 200, 0], "components": [
+         {"type": "UiSprite", "fields": {"width": 400, "height": 120, "depth": 2}},
+         {"type": "Button", "fields": {"onClick": [{"target": {"ref": "ctrl"}, "method": "TakeString", "argument": "mine"}]}}]}]}]}
+    ]}]})");
+  Frames(1);
+  EXPECT_EQ(ui().HitTest(ToScreen({0, 200})), GameObject::Find("Mine"));
+  EXPECT_EQ(ui().HitTest(ToScreen({0, -200})), GameObject::Find("Front"));
+  Tap({0, 200});
+  Tap({0, -200});
+  EXPECT_EQ(Calls(), std::vector<std::string>{"String:mine"});
+  GameObject::Find("Front")->SetActive(false);
+  Tap({0, -200});
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"String:mine", "String:under"}));
+}
+
 TEST_F(ButtonTest, ADisabledButtonIgnoresTapsAndLetsThemThroughToWhatIsBelow) {
   LoadTwoButtons(0, 1);
   Button* right = Get<Button>("Right");
