@@ -83,6 +83,8 @@ class ISkinManager {
   static inline Ref<Component> instance;
   virtual ~ISkinManager() = default;
   virtual void RandomEnemy() = 0;
+  // Dresses the level in the look of its location; called when a level starts.
+  virtual void RandomLocation() {}
   virtual void NextFlag() = 0;
   virtual int FlagCount() const = 0;
   virtual int CurrentFlag() const = 0;

@@ -109,7 +109,10 @@ void GameController::StartNewGame() {
   mobsKilled = 0;
   ui::SetFill(killLevel, 0);
   CountMobsToKill();
-  if (auto* skins = HookOn<ISkinManager>(skinManager.Get())) skins->RandomEnemy();
+  if (auto* skins = HookOn<ISkinManager>(skinManager.Get())) {
+    skins->RandomEnemy();
+    skins->RandomLocation();
+  }
   ActivateBombSpawner(false);
   isGameOn = true;
   isBonusLevel = false;

@@ -1,0 +1,30 @@
+#include "game/rewards/LootBoxInput.h"
+
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "game/rewards/LootBox.h"
+#include "game/rewards/LootBoxManager.h"
+
+namespace fw::game {
+
+void LootBoxInput::Describe(TypeBuilder<LootBoxInput>& t) {
+  t.Field("camLootBox", &LootBoxInput::camLootBox).Field("lootBoxManager", &LootBoxInput::lootBoxManager);
+}
+FW_REGISTER_COMPONENT(LootBoxInput)
+
+void LootBoxInput::OnCreate() { lootBoxManager = gameObject()->GetComponent<LootBoxManager>(); }
+
+void LootBoxInput::OnUpdate() {
+  const bool began = Input::GetMouseButtonDown(0) || (Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began);
+  const LootBoxManager* manager = lootBoxManager;
+  const Camera* cam = camLootBox;
+  if (!began || !manager || !manager->IsShowBoxes() || !cam) return;
+  const Vec2 at = Input::touchCount() > 0 ? Input::GetTouch(0).position : Vec2(Input::mousePosition());
+  RaycastHit hit;
+  if (!Physics::Raycast(cam->ScreenPointToRay(Vec3(at, 0)), &hit)) return;
+  if (GameObject* go = hit.gameObject()) {
+    if (auto* box = go->GetComponent<LootBox>()) box->Tap();
+  }
+}
+
+}  // namespace fw::game

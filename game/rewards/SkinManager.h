@@ -1,0 +1,95 @@
+// Dresses the battle scene: the look of the location (sky texture, ground and crack atlas offsets,
+// the tower's layer meshes), chosen by the level number; the player figure's skin; the flags' skin;
+// the mobs' colour. The chosen skins persist under "PlayerSkin" and "FlagSkin".
+//
+// The location follows the level being played: before the first frame and again whenever a level
+// starts (the battle calls RandomLocation with RandomEnemy), so the look changes from one level to
+// the next and repeats after as many levels as there are locations.
+//
+// Content: the per-location arrays must be at least as long as skyTextures, and every location's
+// tower layer as long as `towers`; a shorter one is reported once at creation as a content error
+// and its location is never applied (never read past a list). A stored skin index past its list
+// (skins removed by an update) falls back to skin 0 with a log line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Resources.h"
+#include "engine/gfx/Material.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/Sprite.h"
+#include "engine/gfx/Texture.h"
+#include "engine/reflect/TypeInfo.h"
+#include "game/battle/BattleHooks.h"
+
+namespace fw::game {
+
+class SkinManager : public Component, public ISkinManager {
+ public:
+  FW_COMPONENT(SkinManager)
+
+  // The meshes of the tower's layers for one location, one per entry of `towers` (a built-in shape
+  // name or a model path, as MeshRenderer::mesh takes).
+  struct TowerLayer {
+    std::vector<std::string> layers;
+    static void DescribeRecord(TypeBuilder<TowerLayer>& t);
+  };
+
+  static constexpr const char* kPlayerSkinKey = "PlayerSkin";
+  static constexpr const char* kFlagSkinKey = "FlagSkin";
+
+  static inline Ref<SkinManager> Instance;
+
+  Asset<Material> skyMaterial;
+  std::vector<Asset<Texture>> skyTextures;
+  Asset<Material> groundMaterial;
+  std::vector<float> groundColors;
+  Asset<Material> towerMaterial;  // not read
+  std::vector<TowerLayer> towerLayers;
+  std::vector<Ref<MeshRenderer>> towers;
+  Asset<Material> playerMaterial;
+  std::vector<Asset<Material>> playerTextures;
+  int currentPlayer = 0;
+  std::vector<Ref<MeshRenderer>> flags;  // slot 1 carries the flag skin
+  std::vector<Asset<Material>> flagMaterials;
+  std::vector<Asset<Sprite>> flagSprites;
+  int currentFlag = 0;
+  Asset<Material> enemyMaterial;
+  std::vector<Color> enemyColors;
+  Asset<Material> crashMaterial;
+  std::vector<float> crashColors;
+
+  // The location index RandomLocation chose last (-1 before).
+  int currentLocation = -1;
+
+  void SetPlayer(int i);
+  void SetFlag(int i);
+  void NextFlag() override;
+  void RandomLocation() override;
+  void SetSky(int i);
+  void SetGround(int i);
+  void SetTower(int i);
+  void RandomEnemy() override;
+  void SetEnemy(int i);
+
+  int FlagCount() const override { return static_cast<int>(flagMaterials.size()); }
+  int CurrentFlag() const override { return currentFlag; }
+  void ShowFlag(const Ref<UiSprite>& target, int index) const override;
+  int LocationCount() const { return static_cast<int>(skyTextures.size()); }
+
+  // "" when the location data holds together, else what is wrong (reported at creation).
+  std::string CheckContent() const;
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnDestroy() override;
+  static void Describe(TypeBuilder<SkinManager>& t);
+
+ private:
+  bool locationsUsable_ = true;
+};
+
+}  // namespace fw::game
