@@ -1,8 +1,11 @@
 #include "engine/gfx/GfxScene.h"
 
+#include <algorithm>
+
 #include "engine/core/Transform.h"
 #include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Light.h"
+#include "engine/gfx/Model.h"
 #include "engine/gfx/ParticleSystem.h"
 #include "engine/gfx/TrailRenderer.h"
 #include "engine/gfx/WorldText.h"
@@ -55,11 +58,19 @@ void GfxScene::Collect(GfxFrame& out) {
       m.model = model.get();
     }
     m.world = r->transform()->localToWorldMatrix();
-    m.material = r->sharedMaterial();
     m.castShadows = r->castShadows;
     m.receiveShadows = r->receiveShadows;
     m.sortingOrder = r->sortingOrder;
-    out.meshes.push_back(m);
+    // Slot i draws part i of a model made of parts; a slot past the last part draws the last part
+    // again, and every slot of a one-part mesh draws the whole mesh (overlay materials).
+    const int parts = m.model ? static_cast<int>(m.model->submeshes.size()) : 0;
+    const int slots = std::max(1, r->materialCount());
+    for (int slot = 0; slot < slots; ++slot) {
+      m.slot = slot;
+      m.material = slot < r->materialCount() ? r->materials[static_cast<std::size_t>(slot)].get() : nullptr;
+      m.submesh = parts > 0 ? std::min(slot, parts - 1) : -1;
+      out.meshes.push_back(m);
+    }
   }
 
   for (const ParticleSystem* ps : gfx->particleSystems()) {

@@ -36,7 +36,11 @@ struct GfxMesh {
   MeshShape shape = MeshShape::Box;
   const Model* model = nullptr;  // set for MeshShape::Model
   Mat4 world{1.0f};
-  const Material* material = nullptr;  // slot 0; null = plain white. Others: renderer->materials
+  // One record per material slot of the renderer: the slot's material (null = plain white) and the
+  // part of the model it draws (-1: the whole mesh; see Model::submeshes).
+  const Material* material = nullptr;
+  int slot = 0;
+  int submesh = -1;
   bool castShadows = true;
   bool receiveShadows = true;
   int sortingOrder = 0;

@@ -49,6 +49,11 @@ std::string Model::Validate() const {
   if (indices.empty() || indices.size() % 3 != 0) return "indices must form whole triangles";
   for (std::uint32_t i : indices)
     if (i >= positions.size()) return "index " + std::to_string(i) + " names no position";
+  for (std::size_t k = 0; k < submeshes.size(); ++k) {
+    const Part& p = submeshes[k];
+    if (p.count == 0 || p.count % 3 != 0 || p.first % 3 != 0 || p.first > indices.size() || p.count > indices.size() - p.first)
+      return "submeshes[" + std::to_string(k) + "] must be whole triangles inside indices";
+  }
   return {};
 }
 
@@ -85,6 +90,19 @@ void Model::RegisterLoader() {
           const unsigned long long value = idx[i].get<unsigned long long>();
           if (value > 0xffffffffULL) why = "\"indices\"[" + std::to_string(i) + "] is too large";
           else model->indices.push_back(static_cast<std::uint32_t>(value));
+        }
+      }
+    }
+    if (why.empty() && j.contains("submeshes")) {
+      const Json& parts = j["submeshes"];
+      if (!parts.is_array()) why = "\"submeshes\" must be an array";
+      for (std::size_t i = 0; why.empty() && i < parts.size(); ++i) {
+        const Json& p = parts[i];
+        const auto whole = [](const Json& v) { return v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 0xffffffffLL; };
+        if (!p.is_array() || p.size() != 2 || !whole(p[0]) || !whole(p[1])) {
+          why = "\"submeshes\"[" + std::to_string(i) + "] must be [first index, index count]";
+        } else {
+          model->submeshes.push_back({static_cast<std::uint32_t>(p[0].get<long long>()), static_cast<std::uint32_t>(p[1].get<long long>())});
         }
       }
     }

@@ -45,6 +45,10 @@ struct Camera {
   glm::vec3 skyTop{0.27f, 0.50f, 0.85f};
   glm::vec3 skyHorizon{0.78f, 0.87f, 0.95f};
   glm::vec3 skyBottom{0.45f, 0.45f, 0.48f};
+  // A sky panorama (texture id; 0 = the gradient above): wrapped once around the horizon, u from +Z
+  // turning towards +X, v from straight down (0) to straight up (1); multiplied by skyTint.
+  int skyTexture = 0;
+  glm::vec4 skyTint{1.0f};
 
   // Points the camera at target; up is the world up unless given.
   void LookAt(const glm::vec3& target, const glm::vec3& up = {0.0f, 1.0f, 0.0f});

@@ -746,6 +746,12 @@ void Renderer::Impl::SkyPass(const Camera& cam, const glm::mat4& viewProj) {
   sky.Set("uHorizon", cam.skyHorizon);
   sky.Set("uBottom", cam.skyBottom);
   sky.Set("uOrtho", cam.projection == Projection::Orthographic ? 1.0f : 0.0f);
+  const GLuint skyTexture = TextureFor(cam.skyTexture, 0);
+  sky.Set("uHasSkyTexture", skyTexture != 0 ? 1.0f : 0.0f);
+  sky.Set("uSkyTint", cam.skyTint);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, skyTexture != 0 ? skyTexture : white);
+  sky.Set("uSkyTexture", 0);
   glBindVertexArray(emptyVao);
   int unused = 0;
   DrawArrays(0, 3, unused);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/Light.h"
@@ -11,6 +12,7 @@
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Model.h"
 #include "engine/gfx/ParticleSystem.h"
+#include "engine/gfx/Skybox.h"
 #include "engine/gfx/Texture.h"
 #include "engine/gfx/TrailRenderer.h"
 #include "engine/ui/UiSprite.h"
@@ -84,13 +86,32 @@ MeshData ToMeshData(const Model& m) {
   return out;
 }
 
+// One part of a model: its triangles and only the vertices they use (normals as in the whole mesh).
+MeshData ToMeshData(const Model& m, int part) {
+  const MeshData whole = ToMeshData(m);
+  const Model::Part& p = m.submeshes[static_cast<std::size_t>(part)];
+  MeshData out;
+  std::vector<std::uint32_t> remap(whole.vertices.size(), 0xffffffffu);
+  for (std::uint32_t i = p.first; i < p.first + p.count; ++i) {
+    const std::uint32_t v = whole.indices[i];
+    if (remap[v] == 0xffffffffu) {
+      remap[v] = static_cast<std::uint32_t>(out.vertices.size());
+      out.vertices.push_back(whole.vertices[v]);
+    }
+    out.indices.push_back(remap[v]);
+  }
+  out.bounds = MeshBuilder::ComputeBounds(out.vertices);
+  return out;
+}
+
 }  // namespace
 
 SceneExtractor::SceneExtractor(GpuResources& gpu) : gpu_(gpu) {}
 
 SceneExtractor::~SceneExtractor() {
   for (auto& [ptr, t] : textures_) gpu_.DestroyTexture(t.id);
-  for (auto& [ptr, m] : meshes_) gpu_.DestroyMesh(m.id);
+  int freed = 0;
+  for (auto& [ptr, m] : meshes_) FreeMesh(gpu_, m, freed);
 }
 
 int SceneExtractor::TextureId(const std::shared_ptr<const Texture>& texture) {
@@ -125,16 +146,25 @@ int SceneExtractor::TextureId(const std::shared_ptr<const Texture>& texture) {
   return cached.id;
 }
 
-int SceneExtractor::MeshId(const std::shared_ptr<const Model>& model) {
-  if (!model) return 0;
+void SceneExtractor::FreeMesh(GpuResources& gpu, const CachedMesh& cached, int& freed) {
+  gpu.DestroyMesh(cached.id);
+  ++freed;
+  for (int part : cached.parts) {
+    if (part <= 0) continue;
+    gpu.DestroyMesh(part);
+    ++freed;
+  }
+}
+
+SceneExtractor::CachedMesh* SceneExtractor::CachedModel(const std::shared_ptr<const Model>& model) {
+  if (!model) return nullptr;
   auto it = meshes_.find(model.get());
   if (it != meshes_.end() && it->second.source.lock() != model) {
-    gpu_.DestroyMesh(it->second.id);
-    ++counters_.meshesFreed;
+    FreeMesh(gpu_, it->second, counters_.meshesFreed);
     meshes_.erase(it);
     it = meshes_.end();
   }
-  if (it != meshes_.end()) return it->second.id;
+  if (it != meshes_.end()) return &it->second;
   int id = 0;
   const std::string problem = model->Validate();
   if (problem.empty()) {
@@ -143,7 +173,23 @@ int SceneExtractor::MeshId(const std::shared_ptr<const Model>& model) {
     Log::Error("Renderer: model " + model->name + " is not drawn: " + problem);
   }
   ++counters_.meshUploads;
-  meshes_.emplace(model.get(), CachedMesh{model, id});
+  CachedMesh cached{model, id, std::vector<int>(model->submeshes.size(), -1)};
+  return &meshes_.emplace(model.get(), std::move(cached)).first->second;
+}
+
+int SceneExtractor::MeshId(const std::shared_ptr<const Model>& model) {
+  const CachedMesh* cached = CachedModel(model);
+  return cached ? cached->id : 0;
+}
+
+int SceneExtractor::MeshPartId(const std::shared_ptr<const Model>& model, int part) {
+  CachedMesh* cached = CachedModel(model);
+  if (!cached || cached->id == 0 || part < 0 || part >= static_cast<int>(cached->parts.size())) return cached ? cached->id : 0;
+  int& id = cached->parts[static_cast<std::size_t>(part)];
+  if (id < 0) {
+    id = gpu_.CreateMesh(ToMeshData(*model, part), model->name + "#" + std::to_string(part));
+    ++counters_.meshUploads;
+  }
   return id;
 }
 
@@ -159,8 +205,7 @@ void SceneExtractor::Sweep() {
   }
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.source.expired()) {
-      gpu_.DestroyMesh(it->second.id);
-      ++counters_.meshesFreed;
+      FreeMesh(gpu_, it->second, counters_.meshesFreed);
       it = meshes_.erase(it);
     } else {
       ++it;
@@ -196,6 +241,11 @@ void SceneExtractor::ExtractCamera(RenderFrame& frame) {
   frame.camera.farPlane = cam->farClipPlane;
   frame.camera.clear = cam->clearFlags == CameraClearFlags::Skybox ? ClearMode::Sky : ClearMode::SolidColor;
   frame.camera.clearColor = ToVec4(cam->backgroundColor);
+  if (frame.camera.clear != ClearMode::Sky) return;
+  if (const auto* sky = cam->gameObject()->GetComponent<Skybox>(); sky && sky->material) {
+    frame.camera.skyTexture = TextureId(sky->material->mainTexture.shared());
+    frame.camera.skyTint = ToVec4(sky->material->color);
+  }
 }
 
 void SceneExtractor::ExtractGfx(RenderFrame& frame) {
@@ -218,7 +268,8 @@ void SceneExtractor::ExtractGfx(RenderFrame& frame) {
   for (const GfxMesh& m : gfx_.meshes) {
     MeshDraw& d = frame.meshes.emplace_back();
     if (m.shape == MeshShape::Model) {
-      d.model = MeshId(m.renderer->model().shared());
+      const auto model = m.renderer->model().shared();
+      d.model = m.submesh < 0 ? MeshId(model) : MeshPartId(model, m.submesh);
       if (d.model == 0) {
         frame.meshes.pop_back();
         continue;

@@ -44,6 +44,8 @@ class SceneExtractor {
   // The GPU id of a texture, uploaded on first sight and again after it changed; 0 for none.
   int TextureId(const std::shared_ptr<const Texture>& texture);
   int MeshId(const std::shared_ptr<const Model>& model);
+  // The GPU id of one part of a model made of parts (Model::submeshes), uploaded on first use.
+  int MeshPartId(const std::shared_ptr<const Model>& model, int part);
 
   struct Counters {
     int textureUploads = 0;  // first uploads
@@ -67,7 +69,10 @@ class SceneExtractor {
   struct CachedMesh {
     std::weak_ptr<const Model> source;
     int id = 0;
+    std::vector<int> parts;  // per submesh; -1 until first drawn
   };
+  CachedMesh* CachedModel(const std::shared_ptr<const Model>& model);
+  static void FreeMesh(GpuResources& gpu, const CachedMesh& cached, int& freed);
 
   void ExtractCamera(RenderFrame& frame);
   void ExtractGfx(RenderFrame& frame);

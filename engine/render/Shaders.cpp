@@ -129,15 +129,26 @@ uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform float uOrtho;
+uniform sampler2D uSkyTexture;
+uniform float uHasSkyTexture;
+uniform vec4 uSkyTint;
 out vec4 fragColor;
 void main() {
-  float h;
-  if (uOrtho > 0.5) {
-    h = vNdc.y;  // every ray of an orthographic camera is parallel: grade by screen height
-  } else {
-    vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    h = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w).y;
+  vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+  // Every ray of an orthographic camera is parallel: grade by screen height.
+  float h = uOrtho > 0.5 ? vNdc.y : dir.y;
+  if (uHasSkyTexture > 0.5) {
+    // The panorama: once around the horizon, straight down to straight up.
+    vec2 uv = vec2(atan(dir.x, dir.z) / 6.28318530718 + 0.5, asin(clamp(h, -1.0, 1.0)) / 3.14159265359 + 0.5);
+    // Explicit gradients: the seam where atan wraps would otherwise pick the smallest mip level.
+    vec2 uvSeam = vec2(fract(uv.x + 0.5), uv.y);
+    vec2 dx = dFdx(uv), dy = dFdy(uv);
+    vec2 dxs = dFdx(uvSeam), dys = dFdy(uvSeam);
+    if (dot(dxs, dxs) + dot(dys, dys) < dot(dx, dx) + dot(dy, dy)) { dx = dxs; dy = dys; }
+    fragColor = vec4(textureGrad(uSkyTexture, uv, dx, dy).rgb * uSkyTint.rgb, 1.0);
+    return;
   }
   vec3 c = h >= 0.0 ? mix(uHorizon, uTop, pow(clamp(h, 0.0, 1.0), 0.6))
                     : mix(uHorizon, uBottom, pow(clamp(-h, 0.0, 1.0), 0.6));
