@@ -64,7 +64,13 @@ def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, oid=Non
 
 
 def mat(name):
-    return 'templates/battle/materials/' + name
+    # A bare name is one of the battle's colours; a path names another subsystem's material.
+    return name if '/' in name else 'templates/battle/materials/' + name
+
+
+# The rewards' looks and skins (data/templates/rewards/, written by game/rewards/tools/make_rewards_data.py).
+def rewards_mat(name):
+    return 'templates/rewards/materials/' + name
 
 
 def mesh(name, shape, material, pos=None, rot=None, scale=None, children=None, extra=None):
@@ -158,7 +164,7 @@ def mob_template(name, skin, controller, size=1.0, speed_tmp=1.0, armour=0, hp_t
                  is_boss1=False, immortal=False, extra_parts=None):
     body_h = 1.8 * size
     parts = [
-        mesh('Body', 'capsule', skin, pos=(0, 0.75 * size, 0), scale=(0.8 * size, 0.55 * size, 0.7 * size)),
+        mesh('Body', 'capsule', skin if is_boss else rewards_mat('enemy'), pos=(0, 0.75 * size, 0), scale=(0.8 * size, 0.55 * size, 0.7 * size)),
         obj('Head', pos=(0, 1.45 * size, 0), comps=[comp('MeshRenderer', mesh='sphere', materials=[mat(skin)])],
             scale=0.55 * size, children=[
             mesh('EyeL', 'sphere', 'eye', pos=(-0.2, 0.1, 0.42), scale=0.18),
@@ -289,13 +295,15 @@ def side_frame(s):
 def tower():
     models = []
     for i in range(7):
-        m = 'stone' if i == 0 else 'stone%d' % i
+        m = rewards_mat('tower%d' % i)
         height = TOP - 0.25 * i
         parts = [mesh('Walls', 'box', m, pos=(0, height / 2, 0), scale=(2 * WALL, height, 2 * WALL))]
+        parts[0]['id'] = 'towerWalls%d' % i
         # Battlements: fewer with every stage of ruin.
         merlons = [(x, z) for x in (-3.2, -1.1, 1.1, 3.2) for z in (-3.2, 3.2)] + [(x, z) for x in (-3.2, 3.2) for z in (-1.1, 1.1)]
         for k, (x, z) in enumerate(merlons[: max(0, len(merlons) - 2 * i)]):
             parts.append(mesh('Merlon%d' % k, 'box', m, pos=(x, height + 0.45, z), scale=(1.0, 0.9, 1.0)))
+            parts[-1]['id'] = 'towerMerlon%d_%d' % (i, k)
         # Cracks and holes: more with every stage.
         for k in range(i * 2):
             face = k % 4
@@ -303,27 +311,22 @@ def tower():
             x = ((k * 37) % 5 - 2) * 1.2
             y = 2 + ((k * 53) % 10)
             dx, dz = [(x, -WALL - 0.01), (WALL + 0.01, x), (-x, WALL + 0.01), (-WALL - 0.01, -x)][face]
-            parts.append(mesh('Crack%d' % k, 'box', 'crack', pos=(dx, y, dz), rot=(0, ang, 25 * ((k % 3) - 1)),
+            parts.append(mesh('Crack%d' % k, 'box', rewards_mat('crack'), pos=(dx, y, dz), rot=(0, ang, 25 * ((k % 3) - 1)),
                               scale=(0.5 + 0.2 * (k % 3), 1.4, 0.05)))
         models.append(obj('Model%d' % i, oid='towerModel%d' % i, active=(i == 0), children=parts))
     flags = []
     for k, (x, z) in enumerate([(-3.3, -3.3), (3.3, -3.3), (3.3, 3.3), (-3.3, 3.3)]):
         flags.append(obj('Flag%d' % k, pos=(x, TOP + 0.5, z), oid='flag%d' % k, comps=[comp('Flag')], children=[
-            mesh('Pole', 'cylinder', 'wood', pos=(0, 1.0, 0), scale=(0.08, 1.0, 0.08)),
-            mesh('Cloth', 'box', 'cloth_red' if k % 2 == 0 else 'cloth_blue', pos=(0.45, 1.6, 0), scale=(0.8, 0.5, 0.05))]))
+            obj('PoleAndCloth', rot=(0, 45 + 90 * k, 0), oid='flagCloth%d' % k, comps=[comp(
+                'MeshRenderer', mesh='models/rewards/flag', materials=[rewards_mat('flag_pole'), rewards_mat('flag_cloth')])])]))
     spots = [obj('CrackSpot%d' % k, pos=p, oid='crackSpot%d' % k)
              for k, p in enumerate([(0, 9, -WALL - 0.2), (WALL + 0.2, 7, 0), (0, 8, WALL + 0.2), (-WALL - 0.2, 10, 0)])]
-    chest = obj('LootChest', pos=(0, TOP + 0.45, 0), oid='lootChest', active=False, comps=[
-        comp('Animator', controller='animators/loot_box'),
-        comp('BoxCollider', center=[0, 0.3, 0], size=[1.6, 1.2, 1.2])], children=[
-        mesh('Box', 'box', 'chest', pos=(0, 0.3, 0), scale=(1.4, 0.7, 1.0)),
-        mesh('Lid', 'box', 'chest', pos=(0, 0.75, 0), scale=(1.45, 0.25, 1.05)),
-        mesh('Lock', 'box', 'gold', pos=(0, 0.55, -0.52), scale=(0.25, 0.3, 0.06))])
+    chest = dict(tpl_obj('rewards/loot_chest'), id='lootChest', position=[0, TOP + 0.05, 0])
     figure = obj('FigurePose', pos=(0, TOP + 0.5, 1.8), oid='figurePose', children=[
         obj('Defender', oid='defender', comps=[
             comp('Animator', controller='animators/tower_player'),
             comp('TowerPlayer', animator=ref('defender'), crown=ref('crown'))], children=[
-            mesh('Body', 'capsule', 'cloth_blue', pos=(0, 0.8, 0), scale=(0.6, 0.55, 0.5)),
+            mesh('Body', 'capsule', rewards_mat('player'), pos=(0, 0.8, 0), scale=(0.6, 0.55, 0.5)),
             mesh('Head', 'sphere', 'defender', pos=(0, 1.6, 0), scale=0.5),
             mesh('Sword', 'box', 'iron', pos=(0.45, 1.1, 0.2), rot=(-30, 0, 0), scale=(0.08, 1.1, 0.08)),
             obj('Crown', pos=(0, 1.9, 0), oid='crown', children=[mesh('Band', 'cylinder', 'gold', scale=(0.45, 0.08, 0.45))])])])
@@ -332,9 +335,18 @@ def tower():
         comp('Tower', maxHP=10, hpFill=ref('towerHpFill'), towerModels=[ref('towerModel%d' % i) for i in range(7)],
              placesDestroy=[ref('crackSpot%d' % k) for k in range(4)], particleDestroy=tpl('battle/crack'),
              hitEffect=tpl('battle/hit_marker'), flags=[ref('flag%d' % k) for k in range(4)], myChest=ref('lootChest'),
-             chestScript=ref('lootChest')),
+             chestScript=ref('Tower/LootChest/Box')),
         comp('BoxCollider', center=[0, TOP / 2, 0], size=[2 * WALL, TOP, 2 * WALL])],
         children=models + flags + spots + [chest, figure] + poses)
+
+
+def tower_layer_refs():
+    """The renderers whose meshes a location look swaps: per tower stage its walls, then its battlements."""
+    refs = []
+    for i in range(7):
+        refs.append(ref('towerWalls%d' % i))
+        refs += [ref('towerMerlon%d_%d' % (i, k)) for k in range(max(0, 12 - 2 * i))]
+    return refs
 
 
 def camera_rig():
@@ -347,7 +359,8 @@ def camera_rig():
         'CamLose': ((0.0, 15.0, -32.0), (0.0, TOP * 0.5, 0.0)),
     }
     children = [obj('Main Camera', pos=cam, rot=look(cam, target), oid='mainCamera', tag='MainCamera', comps=[
-        comp('Camera', fieldOfView=52, nearClipPlane=0.3, farClipPlane=400, clearFlags='SolidColor', backgroundColor='#8fc6ea'),
+        comp('Camera', fieldOfView=52, nearClipPlane=0.3, farClipPlane=400, clearFlags='Skybox', backgroundColor='#8fc6ea'),
+        comp('Skybox', material=rewards_mat('sky')),
         comp('AudioListener'),
         comp('TweenTransform', enabled=False, duration=1.0, easing='InOutSine'),
     ], children=[
@@ -444,6 +457,8 @@ def ui():
         label('Title', (0, 420), 'FOUR WALLS', size=120, w=1000, h=160),
         label('Subtitle', (0, 300), 'Swipe over the mobs before they reach the top', size=42, w=1000),
         button('PlayButton', (0, -200), 'PLAY', start_game('startPanel'), w=520, h=160, size=72, oid='playButton'),
+        button('ShopButton', (0, -420), 'SKINS', [call('shop', 'PanelSwitch', 'Switch')], w=520, h=130, color='#3a5a9a',
+               oid='shopButton'),
     ])
     win_panel = panel('WinPanel', 'winPanel', children=[
         label('Title', (0, 560), 'VICTORY!', size=110, w=1000, h=150),
@@ -472,6 +487,9 @@ def ui():
         label('Title', (0, 460), 'THREE KEYS!', size=100, w=1000, h=150),
         label('Hint', (0, 300), 'Open the chests with your keys', size=44, w=1000),
         button('ContinueButton', (0, -300), 'CONTINUE', start_game('chestPanel'), w=560, h=150, oid='chestContinueButton'),
+        # The chests and keys; the continue button leaves once the keys are spent.
+        dict(tpl_obj('rewards/chest_panel'), id='chestsContent', components=[
+            comp('ChestsManager', btnNoThanks=ref('chestContinueButton'))]),
     ])
     flag_panel = panel('FlagPanel', 'flagPanel', children=[
         label('Title', (0, 460), 'A NEW FLAG!', size=100, w=1000, h=150),
@@ -521,7 +539,8 @@ def ui():
     ]
     # The panel switches are no widgets: they live beside the UI tree, which the UI walks every frame.
     return [obj('UI Root', oid='uiRoot', comps=[comp('UiRoot')], children=[
-        game_panel, start_panel, win_panel, bonus_panel, lose_panel, chest_panel, flag_panel, arrow, hint1, hint2, hint3, tutorial]),
+        game_panel, start_panel, win_panel, bonus_panel, lose_panel, chest_panel, flag_panel, arrow, hint1, hint2, hint3, tutorial,
+        dict(tpl_obj('rewards/shop'), id='shop')]),
         obj('PanelSwitches', children=switches)]
 
 
@@ -542,7 +561,7 @@ def scene():
               myCamera=ref('mainCamera'), cameraContainer=ref('cameraContainer'), moveCameraTr=ref('mainCamera'),
               camBase=ref('camBase'), camWin=ref('camWin'), camBonus=ref('camBonus'), camLose=ref('camLose'),
               tweenTremor=ref('cameraContainer'), cursor2=ref('cursor'), cursorParticle=ref('cursorSparkle'),
-              mainTrail=ref('slashTrail'),
+              mainTrail=ref('slashTrail'), chestsManager=ref('chestsContent'),
               sideConfigs=[{'bombSpawner': ref('s%d_bombs' % s)} for s in range(4)],
               firstLevels=level_files,
               configs=['waves/pool/wave%02d' % i for i in range(1, 9)],
@@ -559,7 +578,7 @@ def scene():
                    bossTemplates=[tpl('mobs/boss_tumor'), tpl('mobs/boss_teleporter'), tpl('mobs/boss_splitter'), tpl('mobs/boss_japan')])
     world = [
         obj('Sun', rot=(50, -35, 0), comps=[comp('Light', intensity=1.1, shadows='Soft')]),
-        obj('Ground', comps=[comp('MeshRenderer', mesh='plane', materials=[mat('grass')], castShadows=False),
+        obj('Ground', comps=[comp('MeshRenderer', mesh='plane', materials=[rewards_mat('ground')], castShadows=False),
                              comp('BoxCollider', center=[0, -0.1, 0], size=[80, 0.2, 80])], scale=(8, 1, 8)),
         # Mobs that enter the tower's foot shrink a little as they start to climb.
         # On the ignore layer: touch rays pass through it to the mobs inside.
@@ -577,11 +596,14 @@ def scene():
     logic = obj('Battle', children=[
         obj('GameController', oid='gameController', comps=[gc]),
         obj('MobSpawner', oid='mobSpawner', comps=[spawner]),
+        dict(tpl_obj('rewards/skins'), components=[comp('SkinManager', towers=tower_layer_refs(),
+                                                        flags=[ref('flagCloth%d' % k) for k in range(4)])]),
     ])
     services = obj('Services', children=[
         obj('Ads', comps=[comp('AdsManager', useRewardBasedVideo=True, dntDestroyOnLoad=True), comp('MediationAdsBackend')]),
         obj('Analytics', comps=[comp('Analytics', dntDestroyOnLoad=True)]),
-        obj('Wallet', comps=[comp('RewardedVideoController', currencyLabel=ref('moneyLabel'), noLockItems=True)]),
+        obj('Wallet', comps=[comp('RewardedVideoController', currencyLabel=ref('moneyLabel'), noLockItems=True,
+                                  currencyLabels=[ref('UI Root/Shop/ShopPanel/Money')])]),
         obj('Settings', oid='settings', comps=[comp('VibrationController')]),
         tpl_obj('ui/SoundManager'),
     ])
