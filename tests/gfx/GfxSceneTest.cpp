@@ -104,6 +104,11 @@ TEST_F(ModelAssetTest, ModelsLoadFromDataAndBadOnesSayWhy) {
   ASSERT_TRUE(tri) << error;
   EXPECT_EQ(tri->indices.size(), 3u);
   EXPECT_EQ(tri->boundsMax(), Vec3(1, 1, 0));
+  Write("two_parts", R"({"positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,2,0,2,1], "submeshes": [[0,3],[3,3]]})");
+  Asset<Model> parts = Resources::Load<Model>("models/two_parts", &error);
+  ASSERT_TRUE(parts) << error;
+  ASSERT_EQ(parts->submeshes.size(), 2u);
+  EXPECT_EQ(parts->submeshes[1].first, 3u);
 
   struct Case {
     const char* name;
@@ -116,6 +121,9 @@ TEST_F(ModelAssetTest, ModelsLoadFromDataAndBadOnesSayWhy) {
       {"uvs", R"({"positions": [[0,0,0],[1,0,0],[0,1,0]], "uvs": [[0,0]], "indices": [0,1,2]})", "uvs"},
       {"shape", R"({"positions": [[0,0]], "indices": [0,0,0]})", "3 numbers"},
       {"negative", R"({"positions": [[0,0,0]], "indices": [0,0,-1]})", "0 or more"},
+      {"part_past_end", R"({"positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,2], "submeshes": [[0,6]]})", "submeshes[0]"},
+      {"part_split", R"({"positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,2,0,2,1], "submeshes": [[1,3]]})", "whole triangles"},
+      {"part_shape", R"({"positions": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,2], "submeshes": [[0]]})", "[first index, index count]"},
   };
   for (const Case& c : cases) {
     Write(c.name, c.json);
