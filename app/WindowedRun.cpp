@@ -29,7 +29,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
 #include "game/battle/AutoplayBot.h"
-#include "game/shell/Haptics.h"
+#include "engine/device/Haptics.h"
 
 namespace fw::app {
 namespace {

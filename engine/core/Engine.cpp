@@ -34,6 +34,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   if (config_.assetsDir.empty()) config_.assetsDir = std::filesystem::path(FW_SOURCE_DIR) / "data";
   Resources::SetRoot(config_.assetsDir);
   scenes_ = std::make_unique<SceneManager>(config_.assetsDir);
+  // On the fixed clock a background load must end on the same frame every run.
+  scenes_->SetDeterministicLoads(config_.headless);
 }
 
 Engine::~Engine() {

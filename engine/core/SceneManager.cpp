@@ -1,12 +1,14 @@
 #include "engine/core/SceneManager.h"
 
-#include "engine/core/Trace.h"
-
+#include <algorithm>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "engine/core/CoreAccess.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/reflect/Instantiate.h"
 #include "engine/reflect/SceneLoader.h"
 
@@ -127,6 +129,28 @@ void SceneManager::LoadScene(int index) {
   }
 }
 
+namespace {
+// Reads a whole file in slices, telling how far it got (0..1) after each.
+LoadResult ReadFileWithProgress(const std::filesystem::path& file, std::string* out,
+                                const std::function<void(float)>& progress) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return LoadResult::Fail(file.string() + ": cannot be opened");
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  out->clear();
+  if (size > 0) out->reserve(static_cast<std::size_t>(size));
+  constexpr std::size_t kSlice = 64 * 1024;
+  char buffer[kSlice];
+  while (in) {
+    in.read(buffer, kSlice);
+    out->append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (size > 0) progress(std::min(1.0f, static_cast<float>(out->size()) / static_cast<float>(size)));
+  }
+  progress(1.0f);
+  return {};
+}
+}  // namespace
+
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& name) {
   auto op = std::make_shared<SceneLoadOperation>();
   op->sceneName_ = name;
@@ -134,17 +158,42 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::stri
   SceneLoadOperation* raw = op.get();
   // Reading and parsing happen off the main thread; building the scene cannot (hooks run there).
   op->worker_ = std::thread([raw] {
-    raw->progress_ = 0.1f;
-    Json doc;
-    LoadResult r = SceneLoader::ReadJson(raw->file_, &doc);
+    raw->progress_ = 0.0f;
+    std::string text;
+    LoadResult r = ReadFileWithProgress(raw->file_, &text, [raw](float part) { raw->progress_ = 0.4f * part; });
+    if (r.ok) {
+      Json doc;
+      r = SceneLoader::ParseJson(text, raw->file_, &doc);
+      if (r.ok) raw->document_ = std::move(doc);
+    }
     if (!r.ok) raw->error_ = r.error;
-    else raw->document_ = std::move(doc);
-    raw->progress_ = 0.9f;
+    raw->progress_ = 0.6f;
     raw->parsed_ = true;
   });
   asyncLoads_.push_back(op);
   return op;
 }
+
+namespace {
+// Every template path a scene document names (objects made from templates and template fields of
+// components), in document order, once each.
+void ListTemplates(const Json& node, std::vector<std::string>& out, int depth = 0) {
+  // Deeper documents are refused by the build with their place; listing just stops early.
+  if (depth > 256) return;
+  if (node.is_object()) {
+    for (const auto& [key, value] : node.items()) {
+      if (key == "template" && value.is_string()) {
+        const std::string path = value.get<std::string>();
+        if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(path);
+      } else if (value.is_structured()) {
+        ListTemplates(value, out, depth + 1);
+      }
+    }
+  } else if (node.is_array()) {
+    for (const Json& child : node) ListTemplates(child, out, depth + 1);
+  }
+}
+}  // namespace
 
 void SceneManager::ProcessPendingLoads() {
   if (pendingLoad_) {
@@ -155,11 +204,32 @@ void SceneManager::ProcessPendingLoads() {
   }
   for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {
     SceneLoadOperation& op = **it;
-    if (!op.parsed_ || !op.allowSceneActivation) {
+    if (!op.parsed_ && deterministicLoads_ && op.worker_.joinable()) op.worker_.join();
+    if (!op.parsed_) {
       ++it;
       continue;
     }
     if (op.worker_.joinable()) op.worker_.join();
+    if (op.error_.empty() && !op.templatesListed_) {
+      ListTemplates(op.document_, op.templates_);
+      op.templatesListed_ = true;
+    }
+    // A few templates a frame, so the loading screen keeps moving while a big scene comes in; a
+    // template that fails is reported by the build below, with its place in the scene.
+    constexpr std::size_t kTemplatesPerFrame = 4;
+    for (std::size_t n = 0; op.error_.empty() && n < kTemplatesPerFrame && op.templatesLoaded_ < op.templates_.size();
+         ++n)
+      GetTemplate(op.templates_[op.templatesLoaded_++]);
+    if (op.error_.empty() && op.templatesLoaded_ < op.templates_.size()) {
+      op.progress_ = 0.6f + 0.3f * static_cast<float>(op.templatesLoaded_) / static_cast<float>(op.templates_.size());
+      ++it;
+      continue;
+    }
+    op.progress_ = 0.9f;
+    if (!op.allowSceneActivation) {
+      ++it;
+      continue;
+    }
     if (op.error_.empty()) {
       LoadResult r = BuildScene(op.sceneName_, op.document_, op.file_.string());
       if (!r.ok) op.error_ = r.error;

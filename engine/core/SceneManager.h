@@ -39,6 +39,10 @@ class SceneLoadOperation : public AsyncOperation {
   std::atomic<bool> done_{false};
   std::atomic<float> progress_{0};
   std::atomic<bool> parsed_{false};
+  // Main-thread stages after parsing: the scene's templates, loaded a few a frame, then the build.
+  bool templatesListed_ = false;
+  std::vector<std::string> templates_;
+  std::size_t templatesLoaded_ = 0;
   std::string sceneName_;
   std::string error_;
   std::filesystem::path file_;
@@ -77,7 +81,15 @@ class SceneManager {
   // Game code: the switch happens at the end of this frame.
   void LoadScene(const std::string& name);
   void LoadScene(int index);
+  // Progress runs through the load's real stages: reading the file (to 0.4, by bytes), parsing
+  // (0.6), loading the templates it uses (to 0.9, a few per frame) and building the scene (1.0).
   std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name);
+  // With deterministic loads (headless runs), the frame after a background load is asked for waits
+  // for its file to be read and parsed, so the load ends on the same frame in every run; the
+  // template and build stages still take their frames.
+  void SetDeterministicLoads(bool value) { deterministicLoads_ = value; }
+  // A background load is running (asked for and not yet done).
+  bool IsLoading() const { return !asyncLoads_.empty(); }
 
   // Templates by path under templates/ (templates/mobs/goblin.json -> "mobs/goblin"), loaded once.
   GameObject* GetTemplate(const std::string& path, std::string* error = nullptr);
@@ -104,6 +116,7 @@ class SceneManager {
   std::optional<std::string> pendingLoad_;
   std::vector<std::shared_ptr<SceneLoadOperation>> asyncLoads_;
   std::string lastError_;
+  bool deterministicLoads_ = false;
 };
 
 }  // namespace fw

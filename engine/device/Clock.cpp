@@ -142,7 +142,8 @@ void Clock::Advance(double seconds) {
     Log::Warning("Clock::Advance: NaN seconds; ignored");
     return;
   }
-  const double clamped = seconds > kLimitSeconds ? kLimitSeconds : (seconds < -kLimitSeconds ? -kLimitSeconds : seconds);
+  const double clamped =
+      seconds > kLimitSeconds ? kLimitSeconds : (seconds < -kLimitSeconds ? -kLimitSeconds : seconds);
   Advance(TimeSpan(std::llround(clamped * static_cast<double>(TimeSpan::kTicksPerSecond))));
 }
 

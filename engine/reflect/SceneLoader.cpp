@@ -275,8 +275,12 @@ LoadResult SceneLoader::ReadJson(const std::filesystem::path& file, Json* out) {
   if (!in) return LoadResult::Fail(file.string() + ": cannot be opened");
   std::stringstream buffer;
   buffer << in.rdbuf();
+  return ParseJson(buffer.str(), file, out);
+}
+
+LoadResult SceneLoader::ParseJson(const std::string& text, const std::filesystem::path& file, Json* out) {
   try {
-    *out = Json::parse(buffer.str());
+    *out = Json::parse(text);
   } catch (const Json::exception& e) {  // also out_of_range: a number too large for a double (1e400)
     return LoadResult::Fail(file.string() + ": not valid JSON: " + e.what());
   }

@@ -36,6 +36,8 @@ class SceneLoader {
                          std::vector<GameObject*>* roots = nullptr, const std::string& pathPrefix = {});
   // Reads and parses a file; parse errors name the file with line and column.
   static LoadResult ReadJson(const std::filesystem::path& file, Json* out);
+  // The same for text already read (`file` names it in the message).
+  static LoadResult ParseJson(const std::string& text, const std::filesystem::path& file, Json* out);
 };
 
 }  // namespace fw

@@ -1,5 +1,6 @@
 // The real-time shadows toggle of the settings panel: the scene's directional light (dirLight, or
-// the main light when it is not set) casts hard shadows while on. Key "Shadow_isOn" (1 on, anything else off, default on).
+// the main light when it is not set) casts hard shadows while on. Key "Shadow_isOn" (1 on, anything else off, default
+// on).
 #pragma once
 
 #include <string>

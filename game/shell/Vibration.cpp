@@ -1,7 +1,7 @@
 #include "game/shell/Vibration.h"
 
 #include "engine/core/Trace.h"
-#include "game/shell/Haptics.h"
+#include "engine/device/Haptics.h"
 
 namespace fw::game {
 

@@ -4,7 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/gfx/WorldText.h"
 #include "game/battle/HitEffect.h"
-#include "game/shell/RecordingHaptics.h"
+#include "engine/device/RecordingHaptics.h"
 #include "tests/battle/BattleFixture.h"
 
 namespace fw::game::test {

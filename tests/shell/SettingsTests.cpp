@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/device/RecordingHaptics.h"
 #include "engine/gfx/Light.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/UiSprite.h"
 #include "game/services/Analytics.h"
 #include "game/shell/GameSoundMixer.h"
-#include "game/shell/RecordingHaptics.h"
 #include "game/shell/ShadowController.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/SoundVolumeController.h"
@@ -79,7 +79,9 @@ class SettingsTest : public test::EngineTest {
     return nullptr;
   }
   static std::string Icon(const char* name) { return GameObject::Find(name)->GetComponent<UiSprite>()->spriteName(); }
-  static std::string ButtonIcon(const char* name) { return GameObject::Find(name)->GetComponent<Button>()->normalSprite(); }
+  static std::string ButtonIcon(const char* name) {
+    return GameObject::Find(name)->GetComponent<Button>()->normalSprite();
+  }
 
   test::TempDir dir_;
 };
@@ -142,7 +144,8 @@ TEST_P(ToggleTest, PressingTwiceStoresOffThenOnAndReportsEachNewState) {
 
 INSTANTIATE_TEST_SUITE_P(
     Toggles, ToggleTest,
-    ::testing::Values(ToggleCase{"Sound", "SoundVolumeController_isOn", "SoundIcon", "sound_off", "Sound Off", "Sound On"},
+    ::testing::Values(ToggleCase{"Sound", "SoundVolumeController_isOn", "SoundIcon", "sound_off", "Sound Off",
+                                 "Sound On"},
                       ToggleCase{"Music", "MusicVolumeController_isOn", "MusicIcon", "music_off", "", ""},
                       ToggleCase{"Vibration", "Vibration_isOn", "VibroIcon", "vibro_off", "Vibro Off", "Vibro On"},
                       ToggleCase{"Shadows", "Shadow_isOn", "ShadowIcon", "shadow_off", "Shadows Off", "Shadows On"}),
@@ -160,7 +163,8 @@ TEST_F(SettingsTest, SoundToggleSetsTheMasterVolume) {
 TEST_F(SettingsTest, StoredValuesOtherThanOneReadAsOff) {
   for (int stored : {0, 2, -1}) {
     Restart();
-    for (const char* key : {"SoundVolumeController_isOn", "MusicVolumeController_isOn", "Vibration_isOn", "Shadow_isOn"})
+    for (const char* key :
+         {"SoundVolumeController_isOn", "MusicVolumeController_isOn", "Vibration_isOn", "Shadow_isOn"})
       Prefs::SetInt(key, stored);
     LoadPanel();
     EXPECT_FALSE(Toggle<SoundVolumeController>()->isOn) << stored;
@@ -229,7 +233,8 @@ TEST_F(SettingsTest, MusicToggleSilencesTheMusicAndStaysSilentAfterARestart) {
     {"name": "Music", "id": "music", "components": [{"type": "AudioSource", "fields": {"clip": "sounds/game/japan"}},
                                                    {"type": "GameSoundMixer", "fields": {"audioSource": {"ref": "music"}}}]}
   ]})");
-  EXPECT_TRUE(GameObject::Find("Music")->GetComponent<AudioSource>()->mute) << "muted from its creation, no panel needed";
+  EXPECT_TRUE(GameObject::Find("Music")->GetComponent<AudioSource>()->mute)
+      << "muted from its creation, no panel needed";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -49,11 +49,11 @@ TEST_F(SoundTest, EverySoundManagerSourceHasItsOwnAudibleClip) {
   ASSERT_NE(SpawnSounds(), nullptr);
   SoundManager* sm = SoundManager::Instance.Get();
   ASSERT_NE(sm, nullptr);
-  std::vector<Ref<AudioSource>> all{sm->soundBomb,     sm->soundBoss1_1,  sm->soundBoss1_2,       sm->soundClick,
-                                    sm->soundTowerCrack, sm->soundGetCrystall, sm->soundWasteCrystall, sm->soundOpenChest,
-                                    sm->soundGun,      sm->soundWin,      sm->soundLose,          sm->soundNot,
-                                    sm->soundNewFlag,  sm->soundDeath,    sm->soundHit,           sm->soundJapan,
-                                    sm->soundFlash,    sm->soundSmith,    sm->soundResurrect};
+  std::vector<Ref<AudioSource>> all{
+      sm->soundBomb,        sm->soundBoss1_1,       sm->soundBoss1_2,   sm->soundClick,    sm->soundTowerCrack,
+      sm->soundGetCrystall, sm->soundWasteCrystall, sm->soundOpenChest, sm->soundGun,      sm->soundWin,
+      sm->soundLose,        sm->soundNot,           sm->soundNewFlag,   sm->soundDeath,    sm->soundHit,
+      sm->soundJapan,       sm->soundFlash,         sm->soundSmith,     sm->soundResurrect};
   all.insert(all.end(), sm->soundsDeath.begin(), sm->soundsDeath.end());
   EXPECT_EQ(sm->soundsDeath.size(), 3u);
   std::set<std::string> names;

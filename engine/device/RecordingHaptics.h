@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/shell/Haptics.h"
+#include "engine/device/Haptics.h"
 
 namespace fw {
 

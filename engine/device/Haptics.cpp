@@ -1,24 +1,10 @@
-#include "game/shell/Haptics.h"
+#include "engine/device/Haptics.h"
 
 #include <string>
 
 #include "engine/core/Log.h"
 
 namespace fw {
-namespace {
-
-Haptics* gInstalled = nullptr;
-
-LoggedHaptics& Fallback() {
-  static LoggedHaptics fallback;
-  return fallback;
-}
-
-}  // namespace
-
-void Haptics::Install(Haptics* device) { gInstalled = device; }
-
-Haptics* Haptics::Installed() { return gInstalled ? gInstalled : &Fallback(); }
 
 void LoggedHaptics::Vibrate() { Log::Debug("Vibration: default pulse (no vibrator on this device)"); }
 
