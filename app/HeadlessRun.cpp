@@ -35,6 +35,7 @@ int RunHeadless(const Options& o) {
   PlatformOptions platform;
   platform.dataDir = cfg.dataDir;
   Platform::Install(engine, platform);
+  ApplyTimeSource(o, true);
 
   if (o.autoplay) return RunAutoplay(engine, o, std::cout);
 

@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Platform.h"
+#include "game/economy/InternetTime.h"
 
 namespace fw::app {
 namespace {
@@ -120,6 +121,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode, std::o
   cli.add_option("--screenshot", o.screenshot, "Windowed: render --frames frames and save a PNG")->check(notEmpty);
   cli.add_option("--trace", o.trace, "Write one JSON line per outside effect (sound, vibration, ad, analytics, scene)")
       ->check(notEmpty);
+  cli.add_option("--time-source", o.timeSource,
+                 "Address whose Date header gives network time (\"none\": offline; default: the setting when played "
+                 "windowed, none headless)");
   cli.add_flag("-v,--verbose", o.verbose, "Print debug log lines");
   auto refuse = [&](const std::string& message) -> std::optional<Options> {
     err << "fourwalls: " << message << "\nRun with --help for more information.\n";
@@ -179,6 +183,16 @@ std::string LockDataFolder(const EngineConfig& config, std::unique_ptr<DataFolde
   if (heldElsewhere) return Printable(error);
   Log::Warning(error);
   return {};
+}
+
+void ApplyTimeSource(const Options& o, bool repeatableRun) {
+  if (o.timeSource == "none") {
+    game::InternetTime::SetTimeSourceOverride(std::string());
+  } else if (!o.timeSource.empty()) {
+    game::InternetTime::SetTimeSourceOverride(o.timeSource);
+  } else if (repeatableRun) {
+    game::InternetTime::SetTimeSourceOverride(std::string());
+  }
 }
 
 bool ReportStartupError(Engine& engine) {

@@ -32,6 +32,7 @@ struct Options {
   std::filesystem::path screenshot;
   std::filesystem::path trace;  // one JSON line per outside effect of the run
   bool verbose = false;
+  std::string timeSource;  // network-time address for this run; "none": offline; empty: by run kind
 };
 
 // Parses argv. On --help or --version it prints and returns an exit code through `exitCode`; on bad
@@ -57,6 +58,10 @@ bool ReportStartupError(Engine& engine);
 // Opens the run's trace file when --trace names one; prints why and returns false when it cannot
 // be written.
 bool OpenTrace(Engine& engine, const Options& options);
+// Points network time at --time-source ("none": no address). Without the option a run that must be
+// repeatable (headless, screenshots) has no time source and a played windowed run uses the setting.
+// Call after the engine exists (its teardown clears this).
+void ApplyTimeSource(const Options& options, bool repeatableRun);
 // Loads the run's first scene: `scene`, or the first of the scene list when empty. Prints why and
 // returns false when it cannot be loaded (the run then ends with status 2).
 bool LoadStartScene(Engine& engine, const std::string& scene);

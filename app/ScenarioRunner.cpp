@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "app/NetworkTimeServer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -13,13 +14,19 @@
 #include "engine/device/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/net/HttpClient.h"
 #include "engine/prefs/DateTime.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/reflect/StateDump.h"
 #include "engine/ui/UiSystem.h"
+#include "game/economy/InternetTime.h"
 
 namespace fw::app {
+
+ScenarioRunner::ScenarioRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+
+ScenarioRunner::~ScenarioRunner() = default;
 
 int ScenarioRunner::RunFile(const std::filesystem::path& file, const std::string& sceneOverride) {
   Json doc;
@@ -153,6 +160,24 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
   if (step.contains("timeZone")) {
     if (!step["timeZone"].is_string() || !Clock::SetTimeZone(step["timeZone"].get<std::string>())) {
       return Bad(i, "timeZone: expected a zone name such as \"Europe/Berlin\" or \"UTC\"");
+    }
+    return 0;
+  }
+  if (step.contains("networkTime")) {
+    if (!step["networkTime"].is_string()) return Bad(i, "networkTime: expected a Date header text or \"offline\"");
+    if (!timeServer_) {
+      auto server = std::make_unique<NetworkTimeServer>();
+      std::string error;
+      if (!server->Start(error)) return Failed(i, "networkTime: " + error);
+      timeServer_ = std::move(server);
+      HttpClient::Instance().SetSettleBeforeFrame(true);
+    }
+    const std::string answer = step["networkTime"];
+    if (answer == "offline") {
+      game::InternetTime::SetTimeSourceOverride(timeServer_->OfflineAddress());
+    } else {
+      timeServer_->Answer(answer);
+      game::InternetTime::SetTimeSourceOverride(timeServer_->Address());
     }
     return 0;
   }

@@ -12,11 +12,15 @@
 //     {"drag": {"from": [100, 900], "to": [900, 900], "frames": 12}},
 //     {"dump": "state.json"}, {"echo": "text"}, {"loadScene": "Battle"},
 //     {"clock": "2027-01-05T10:00:00"}, {"advanceClock": 3600}, {"timeZone": "Europe/Berlin"},
-//     {"pause": true}, {"pause": false}]}
+//     {"pause": true}, {"pause": false},
+//     {"networkTime": "Tue, 15 Nov 1994 08:12:31 GMT"}, {"networkTime": "offline"}]}
 // "clock" freezes the device's wall clock at a local time (or universal with a trailing Z);
 // "advanceClock" moves it by seconds (freezing it at the real time first when no "clock" came before);
 // the wall clock does not follow game time. "timeZone" moves the device into another zone; "pause"
 // pauses and resumes the app as the platform does when it goes to the background.
+// "networkTime" answers the following network-time requests from a loopback server the runner
+// starts, with that Date header (any text), or fails them ("offline"); requests then land in the
+// frame after they were made, so a scenario plays the same on any machine.
 // "tap" touches a UI object's centre (as drawn) down and up through the scripted input and prints
 // "tap <path> at (x, y)"; an object a finger could not tap there fails the step with the reason.
 // "call" finds the first live component of that type (or the one on "object", by name or path).
@@ -24,6 +28,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -36,9 +41,12 @@ class Component;
 
 namespace fw::app {
 
+class NetworkTimeServer;
+
 class ScenarioRunner {
  public:
-  ScenarioRunner(Engine& engine, std::ostream& out) : engine_(engine), out_(out) {}
+  ScenarioRunner(Engine& engine, std::ostream& out);
+  ~ScenarioRunner();
   // A file that names no scene starts in the first scene of the list.
   int RunFile(const std::filesystem::path& file, const std::string& sceneOverride = {});
   // Loads the named scene (the override, else the scenario's "scene"), or keeps the current one.
@@ -54,6 +62,7 @@ class ScenarioRunner {
   Engine& engine_;
   std::ostream& out_;
   std::string label_;
+  std::unique_ptr<NetworkTimeServer> timeServer_;
 };
 
 }  // namespace fw::app

@@ -114,6 +114,7 @@ int RunWindowed(const Options& o) {
   platform.sdk.mediationAds.closeAutomatically = screenshot;
   platform.sdk.networkAds.closeAutomatically = screenshot;
   Platform::Install(engine, platform);
+  ApplyTimeSource(o, screenshot);
   render::RenderSystem& view = engine.AddSystem<render::RenderSystem>(*renderer, *window);
 
   // Declared after the engine, so it stops before the mixer goes.

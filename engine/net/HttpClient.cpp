@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 namespace fw {
 
@@ -101,6 +102,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(HttpRequestOptions options) {
 std::shared_ptr<HttpRequest> HttpClient::Start(HttpRequestOptions options) {
   auto request = std::make_shared<HttpRequest>(std::move(options));
   ++pendingMain_;
+  if (Trace::On()) Trace::Emit("http", {{"method", "GET"}, {"url", request->options().url}});
   std::string why;
   if (!IsHttpAddress(request->options().url, &why)) {
     request->response_.error = why;
@@ -225,6 +227,16 @@ void HttpClient::OnFrameBegin() {
 void HttpClient::Deliver(std::shared_ptr<HttpRequest> request) {
   --pendingMain_;
   request->done_ = true;
+  if (Trace::On()) {
+    const HttpResponse& r = request->response();
+    nlohmann::json fields{{"url", request->options().url}, {"ok", r.ok}};
+    if (r.ok) {
+      fields["status"] = r.status;
+    } else {
+      fields["error"] = r.error;
+    }
+    Trace::Emit("httpAnswer", std::move(fields));
+  }
   if (request->onDone) request->onDone(*request);
 }
 

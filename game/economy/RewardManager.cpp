@@ -15,16 +15,13 @@ void RewardManager::OnCreate() { Instance = this; }
 
 void RewardManager::AddCurrency(RewardType type, int val) {
   switch (type) {
-    case RewardType::milk:
-      Log::Info("AddMilk+" + std::to_string(val));
-      break;
+    case RewardType::milk: Log::Info("AddMilk+" + std::to_string(val)); break;
     case RewardType::money:
       Log::Info("AddMoney+" + std::to_string(val));
       if (RewardedVideoController* wallet = RewardedVideoController::Instance.Get()) wallet->AddCurrency(val, true);
       break;
     case RewardType::crystals:
-    case RewardType::customs:
-      break;
+    case RewardType::customs: break;
   }
 }
 

@@ -178,7 +178,8 @@ int RewardedVideoController::AddCurrency(int value, bool isAddAchievement) {
   currencyUpdateSpeed = static_cast<float>(std::max<std::int64_t>(100, std::llabs(static_cast<std::int64_t>(value))));
 
   const std::int64_t sum = static_cast<std::int64_t>(currency) + value;
-  const std::int64_t clamped = std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  const std::int64_t clamped =
+      std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   if (clamped != sum) {
     Log::Warning("RewardedVideoController: money would pass the 32-bit limit; kept at " + std::to_string(clamped));
   }
@@ -268,8 +269,7 @@ void RewardedVideoController::ShowRewardDialog(TypeOfReward rewardType, bool cha
       UpdateRewardLabel(nomoneyRewardAmount);
       widgets::SetActive(rewardDialogUI, true);
       break;
-    case TypeOfReward::Hint:
-      break;
+    case TypeOfReward::Hint: break;
   }
 }
 

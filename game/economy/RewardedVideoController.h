@@ -77,9 +77,9 @@ class RewardedVideoController : public Component {
   Asset<AudioClip> addRewardSound;
   Ref<AudioSource> aSource;
 
-  static inline CurrencyChangeEvent OnCurrencyChange;              // the change, before it is applied
-  static inline RVLoadedEvent OnRewardedVideoControllerLoad;       // before the wallet's first frame
-  static inline RewardDialogYesEvent OnRewardDialogYes;            // a video dialog was accepted
+  static inline CurrencyChangeEvent OnCurrencyChange;         // the change, before it is applied
+  static inline RVLoadedEvent OnRewardedVideoControllerLoad;  // before the wallet's first frame
+  static inline RewardDialogYesEvent OnRewardDialogYes;       // a video dialog was accepted
 
   int startVideoRewardAmount = 0;
   TypeOfReward currentRewardType = TypeOfReward::Free;

@@ -459,6 +459,10 @@ def ui():
         button('PlayButton', (0, -200), 'PLAY', start_game('startPanel'), w=520, h=160, size=72, oid='playButton'),
         button('ShopButton', (0, -420), 'SKINS', [call('shop', 'PanelSwitch', 'Switch')], w=520, h=130, color='#3a5a9a',
                oid='shopButton'),
+        placed('economy/daily_open_button', 'dailyOpenButton', (0, -580), [
+            comp('Button', onClick=[call('dailyRewards', 'DailyRewardsController', 'InitRewards')])]),
+        placed('economy/offline_open_button', 'piggyOpenButton', (0, -740), [
+            comp('Button', onClick=[call('offlineCash', 'PanelSwitch', 'Switch')])]),
     ])
     win_panel = panel('WinPanel', 'winPanel', children=[
         label('Title', (0, 560), 'VICTORY!', size=110, w=1000, h=150),
@@ -540,7 +544,9 @@ def ui():
     # The panel switches are no widgets: they live beside the UI tree, which the UI walks every frame.
     return [obj('UI Root', oid='uiRoot', comps=[comp('UiRoot')], children=[
         game_panel, start_panel, win_panel, bonus_panel, lose_panel, chest_panel, flag_panel, arrow, hint1, hint2, hint3, tutorial,
-        dict(tpl_obj('rewards/shop'), id='shop')]),
+        dict(tpl_obj('rewards/shop'), id='shop'),
+        placed('economy/daily_calendar', 'dailyRewards', patches=[comp('DailyRewardsController', openButton=ref('dailyOpenButton'))]),
+        placed('economy/offline_piggy_bank', 'offlineCash')]),
         obj('PanelSwitches', children=switches)]
 
 
@@ -612,6 +618,16 @@ def scene():
 
 def tpl_obj(path):
     return {'template': path}
+
+
+def placed(path, oid, pos=None, patches=None):
+    """A template placed in the scene under an id, optionally moved and with component fields patched."""
+    o = {'template': path, 'id': oid}
+    if pos is not None:
+        o['position'] = [pos[0], pos[1], 0]
+    if patches:
+        o['components'] = patches
+    return o
 
 
 # --------------------------------------------------------------------------------------------
