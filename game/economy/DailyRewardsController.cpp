@@ -251,8 +251,11 @@ void DailyRewardsController::ResetDailyRewards() {
   }
   currentRewardDay = 0;
   CheckLastTime();
-  UpdateDailyRewards();
-  UpdateDailyRewardItemsUI();
+  // Met while the window opens, before the days are generated: they are made right after.
+  if (!dailyRewards.empty()) {
+    UpdateDailyRewards();
+    UpdateDailyRewardItemsUI();
+  }
   if (ClaimButton* button = claimButton.Get()) button->EnableButton();
 }
 

@@ -32,10 +32,13 @@ json Item(const ItemSpec& spec) {
                  {"localLockUI", {{"ref", spec.id + "Lock"}}},
                  {"activeSelection", {{"ref", spec.id + "Selected"}}}};
   for (auto& [k, v] : spec.fields.items()) fields[k] = v;
-  json children = json::array({LabelInBox(spec.id + "Price"), LabelInBox(spec.id + "Count"),
+  json children = json::array({LabelInBox(spec.id + "Price"),
+                               LabelInBox(spec.id + "Count"),
                                {{"name", spec.id + "Lock"}, {"id", spec.id + "Lock"}},
                                {{"name", spec.id + "Selected"}, {"id", spec.id + "Selected"}}});
-  return {{"name", spec.id}, {"id", spec.id}, {"components", json::array({{{"type", "LockItem"}, {"fields", fields}}})},
+  return {{"name", spec.id},
+          {"id", spec.id},
+          {"components", json::array({{{"type", "LockItem"}, {"fields", fields}}})},
           {"children", children}};
 }
 
@@ -101,7 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, RegistryTest,
     ::testing::Values(RegistryCase{"TwoCategoriesOfTwo", {2, 2}, {2, 3, 102, 103}, {2500, 4750, 2500, 4750}},
                       RegistryCase{"ThreeItems", {3}, {2, 3, 4}, {2500, 4750, 6500}},
-                      RegistryCase{"SevenItemsStartAtOne", {7}, {1, 2, 3, 4, 5, 6, 7},
+                      RegistryCase{"SevenItemsStartAtOne",
+                                   {7},
+                                   {1, 2, 3, 4, 5, 6, 7},
                                    {1000, 3000, 4750, 9500, 17000, 26500, 38000}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
@@ -130,9 +135,10 @@ TEST_F(LockItemTest, EmptyRegistryIsReported) {
 }
 
 TEST_F(LockItemTest, CategoryNameOfAnItemIsTheLastCategoryListingIt) {
-  LoadWallet({{"noLockItems", false},
-              {"lockItems", json::array({Category("Heads", {"a"}), Category("Flags", {"b"}), Category("Sale", {"b"})})}},
-             json::array({Item({"a"}), Item({"b"}), Item({"loose"})}));
+  LoadWallet(
+      {{"noLockItems", false},
+       {"lockItems", json::array({Category("Heads", {"a"}), Category("Flags", {"b"}), Category("Sale", {"b"})})}},
+      json::array({Item({"a"}), Item({"b"}), Item({"loose"})}));
   EXPECT_EQ(wallet_->GetLockItemCategoryName(ItemNamed("a")), "Heads");
   EXPECT_EQ(wallet_->GetLockItemCategoryName(ItemNamed("b")), "Sale");
   EXPECT_EQ(wallet_->GetLockItemCategoryName(ItemNamed("loose")), "NoNameCategory");
@@ -142,9 +148,12 @@ TEST_F(LockItemTest, CategoryNameOfAnItemIsTheLastCategoryListingIt) {
 // Simple items count down rewarded videos.
 
 TEST_F(LockItemTest, SimpleItemUnlocksAfterItsThirdWatchedVideo) {
-  LoadWallet({}, json::array({Item({"skin", "Simple",
-                                    {{"itemIndex", 7}, {"lockOnStart", true}, {"useGlobalLock", false}, {"startCountAds", 3}}})}),
-             true);
+  LoadWallet(
+      {},
+      json::array({Item({"skin",
+                         "Simple",
+                         {{"itemIndex", 7}, {"lockOnStart", true}, {"useGlobalLock", false}, {"startCountAds", 3}}})}),
+      true);
   LockItem* skin = ItemNamed("skin");
   EXPECT_TRUE(Shown("skinLock"));
   EXPECT_EQ(Text("skinCount"), "3");
@@ -173,8 +182,11 @@ TEST_F(LockItemTest, SimpleItemUnlocksAfterItsThirdWatchedVideo) {
 
 TEST_F(LockItemTest, CountIsReadFromTheStoreEvenWithoutItsLabel) {
   Prefs::SetInt("lockitem_8_CountAds", 3);
-  LoadWallet({}, json::array({Item({"skin", "Simple",
-                                    {{"itemIndex", 8}, {"lockOnStart", true}, {"useGlobalLock", false},
+  LoadWallet({}, json::array({Item({"skin",
+                                    "Simple",
+                                    {{"itemIndex", 8},
+                                     {"lockOnStart", true},
+                                     {"useGlobalLock", false},
                                      {"currentCountAdsLabelUI", nullptr}}})}));
   ItemNamed("skin")->Unlock();
   EXPECT_EQ(Prefs::GetInt("lockitem_8_CountAds"), 2);
@@ -182,10 +194,12 @@ TEST_F(LockItemTest, CountIsReadFromTheStoreEvenWithoutItsLabel) {
 }
 
 TEST_F(LockItemTest, VideoStartedFromARewardDialogDoesNotUnlockTheBoundItem) {
-  LoadWallet({}, json::array({Item({"skin", "Simple", {{"itemIndex", 9}, {"lockOnStart", true}, {"useGlobalLock", false}}}),
-                              {{"name", "VideoButton"},
-                               {"components", json::array({{{"type", "TimeBasedItem"}, {"fields", {{"available", true}}}}})}}}),
-             true);
+  LoadWallet(
+      {},
+      json::array({Item({"skin", "Simple", {{"itemIndex", 9}, {"lockOnStart", true}, {"useGlobalLock", false}}}),
+                   {{"name", "VideoButton"},
+                    {"components", json::array({{{"type", "TimeBasedItem"}, {"fields", {{"available", true}}}}})}}}),
+      true);
   WaitForVideo();
   ItemNamed("skin")->ShowLockDialog();  // bound: its Unlock waits for a video
   GameObject::Find("VideoButton")->GetComponent<TimeBasedItem>()->ShowUserDialog();
@@ -203,7 +217,10 @@ TEST_F(LockItemTest, ShopItemIsBoughtOnlyWithEnoughMoney) {
   for (int money : {499, 500}) {
     Restart();
     Prefs::SetInt("shopcurrency", money);
-    LoadWallet({}, json::array({Item({"hat", "Shop", {{"itemIndex", 5}, {"price", 500}, {"lockOnStart", true}, {"useGlobalLock", false}}})}));
+    LoadWallet(
+        {},
+        json::array({Item(
+            {"hat", "Shop", {{"itemIndex", 5}, {"price", 500}, {"lockOnStart", true}, {"useGlobalLock", false}}})}));
     LockItem* hat = ItemNamed("hat");
     EXPECT_TRUE(Shown("hatLock"));
     EXPECT_EQ(Text("hatPrice"), "500");
@@ -220,7 +237,10 @@ TEST_F(LockItemTest, ShopDialogsFollowTheMoneyHeld) {
   for (int money : {499, 500}) {
     Restart();
     Prefs::SetInt("shopcurrency", money);
-    LoadWallet({}, json::array({Item({"hat", "Shop", {{"itemIndex", 5}, {"price", 500}, {"lockOnStart", true}, {"useGlobalLock", false}}})}));
+    LoadWallet(
+        {},
+        json::array({Item(
+            {"hat", "Shop", {{"itemIndex", 5}, {"price", 500}, {"lockOnStart", true}, {"useGlobalLock", false}}})}));
     ItemNamed("hat")->ShowLockDialog();
     EXPECT_EQ(Shown("shopDialog"), money >= 500);
     EXPECT_EQ(Shown("noMoneyDialog"), money < 500);
@@ -263,7 +283,8 @@ TEST_F(LockItemTest, BindingWhileAGlobalLockItemIsBoundOnlyUnbindsIt) {
 }
 
 TEST_F(LockItemTest, MultiplierLabelShowsTheItemsMultiplierWhereOneExists) {
-  const std::pair<int, const char*> cases[] = {{1, ""}, {3, "1.25"}, {5, "3"}, {7, "5"}, {8, "5"}, {2, "1.25"}, {0, "1.25"}};
+  const std::pair<int, const char*> cases[] = {{1, ""},  {3, "1.25"}, {5, "3"},   {7, "5"},
+                                               {8, "5"}, {2, "1.25"}, {0, "1.25"}};
   LoadWallet({}, json::array({Item({"x", "Shop", {{"useGlobalLock", false}}})}));
   LockItem* x = ItemNamed("x");
   for (const auto& [index, shown] : cases) {
@@ -275,7 +296,8 @@ TEST_F(LockItemTest, MultiplierLabelShowsTheItemsMultiplierWhereOneExists) {
 }
 
 TEST_F(LockItemTest, ItemWrittenUnlockedByAChestShowsSoAtItsNextInitialisation) {
-  LoadWallet({}, json::array({Item({"skin", "Shop", {{"itemIndex", 21}, {"lockOnStart", true}, {"useGlobalLock", false}}})}));
+  LoadWallet(
+      {}, json::array({Item({"skin", "Shop", {{"itemIndex", 21}, {"lockOnStart", true}, {"useGlobalLock", false}}})}));
   EXPECT_TRUE(Shown("skinLock"));
   Prefs::SetInt("lockitem_21", 1);
   GameObject* go = ItemNamed("skin")->gameObject();
@@ -301,7 +323,9 @@ TEST_F(LockItemTest, GlobalLockItemDrivesTheSharedOverlay) {
 
 TEST_F(LockItemTest, OwnOverlayMissingIsReportedAndChangesNothing) {
   LogCapture cap;
-  LoadWallet({}, json::array({Item({"skin", "Shop", {{"itemIndex", 23}, {"useGlobalLock", false}, {"localLockUI", nullptr}}})}));
+  LoadWallet(
+      {},
+      json::array({Item({"skin", "Shop", {{"itemIndex", 23}, {"useGlobalLock", false}, {"localLockUI", nullptr}}})}));
   ItemNamed("skin")->Lock();
   EXPECT_TRUE(cap.Contains("Item's local LockUI not found!"));
   EXPECT_TRUE(Shown("skinSelected"));

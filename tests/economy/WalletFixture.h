@@ -37,7 +37,8 @@ class ChangeListener : public Component {
 
 // A label under its own box object (the game shows and hides the box).
 inline json LabelInBox(const std::string& id) {
-  return {{"name", id + "Box"}, {"children", json::array({{{"name", id}, {"id", id}, {"components", json::array({{{"type", "Label"}}})}}})}};
+  return {{"name", id + "Box"},
+          {"children", json::array({{{"name", id}, {"id", id}, {"components", json::array({{{"type", "Label"}}})}}})}};
 }
 
 inline json Panel(const std::string& id, bool active = false) { return {{"name", id}, {"id", id}, {"active", active}}; }
@@ -93,14 +94,19 @@ class WalletTest : public test::EngineTest {
     json objects = first.is_array() ? first : json::array();
     objects.push_back({{"template", "ui/SoundManager"}});
     if (ads) {
-      objects.push_back({{"name", "Ads"},
-                         {"components", json::array({{{"type", "AdsManager"}, {"fields", {{"useRewardBasedVideo", true}}}},
-                                                     {{"type", "MediationAdsBackend"}}})}});
+      objects.push_back(
+          {{"name", "Ads"},
+           {"components", json::array({{{"type", "AdsManager"}, {"fields", {{"useRewardBasedVideo", true}}}},
+                                       {{"type", "MediationAdsBackend"}}})}});
     }
     objects.push_back({{"name", "Listener"}, {"components", json::array({{{"type", "ChangeListener"}}})}});
-    objects.push_back({{"name", "Wallet"}, {"components", json::array({{{"type", "RewardedVideoController"}, {"fields", WalletFields(walletExtra)}}})}});
-    for (const char* id : {"money", "money2", "multiplier", "price", "buyPrice", "reward", "rewardFree"}) objects.push_back(LabelInBox(id));
-    for (const char* id : {"simpleLock", "shopLock", "simpleDialog", "shopDialog", "noMoneyDialog", "rewardDialog", "rewardDialogFree"})
+    objects.push_back(
+        {{"name", "Wallet"},
+         {"components", json::array({{{"type", "RewardedVideoController"}, {"fields", WalletFields(walletExtra)}}})}});
+    for (const char* id : {"money", "money2", "multiplier", "price", "buyPrice", "reward", "rewardFree"})
+      objects.push_back(LabelInBox(id));
+    for (const char* id :
+         {"simpleLock", "shopLock", "simpleDialog", "shopDialog", "noMoneyDialog", "rewardDialog", "rewardDialogFree"})
       objects.push_back(Panel(id));
     for (const auto& o : more) objects.push_back(o);
     LoadScene(json{{"objects", objects}}.dump());

@@ -32,8 +32,8 @@ FW_REGISTER_COMPONENT(MoneyAchievements)
 
 TEST(SecondsToTimeTest, FormatsMinutesUpToAnHourAndHoursBeyond) {
   const std::pair<float, const char*> cases[] = {
-      {0.0f, "0m:00s"},      {59.9f, "0m:59s"},    {61.0f, "1m:01s"},       {600.0f, "10m:00s"},
-      {3599.9f, "59m:59s"},  {3600.0f, "60m:00s"}, {3600.5f, "1h:00m"},     {7325.0f, "2h:02m"},
+      {0.0f, "0m:00s"},      {59.9f, "0m:59s"},    {61.0f, "1m:01s"},         {600.0f, "10m:00s"},
+      {3599.9f, "59m:59s"},  {3600.0f, "60m:00s"}, {3600.5f, "1h:00m"},       {7325.0f, "2h:02m"},
       {90061.0f, "25h:01m"}, {-5.0f, "0m:-05s"},   {std::nanf(""), "0m:00s"}, {1e12f, "596523h:14m"},
   };
   for (const auto& [seconds, text] : cases) {
@@ -98,7 +98,8 @@ TEST_F(WalletTest, CanBuyUpToTheAmountHeld) {
 }
 
 TEST_F(WalletTest, GainsForAchievementsAdvanceCollectMoney) {
-  LoadWallet({}, json::array({{{"name", "Achievements"}, {"components", json::array({{{"type", "MoneyAchievements"}}})}}}));
+  LoadWallet({},
+             json::array({{{"name", "Achievements"}, {"components", json::array({{{"type", "MoneyAchievements"}}})}}}));
   auto* achievements = GameObject::Find("Achievements")->GetComponent<MoneyAchievements>();
   wallet_->AddCurrency(300, true);
   wallet_->AddCurrency(200, false);
@@ -130,7 +131,8 @@ TEST_F(WalletTest, StoredAmountThatIsNotAnIntegerReadsAsZero) {
 }
 
 TEST_F(WalletTest, StartingAmountIsGrantedOnTheFirstRunOnly) {
-  const json more = json::array({{{"name", "Achievements"}, {"components", json::array({{{"type", "MoneyAchievements"}}})}}});
+  const json more =
+      json::array({{{"name", "Achievements"}, {"components", json::array({{{"type", "MoneyAchievements"}}})}}});
   LoadWallet({{"useCustomCurrency", true}, {"currency", 300}}, json::array(), false, more);
   EXPECT_EQ(wallet_->currency, 300);
   EXPECT_EQ(wallet_->startCurrency, 300);
@@ -198,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CountingCase{"BelowAThousandInAboutASecond", 0, 500, {{0.5, 250}, {1.0, 500}}, 500},
                       CountingCase{"LargeAtTenThousandPerSecond", 0, 5000, {{0.25, 2500}, {0.5, 5000}}, 10000},
                       CountingCase{"SpendCountsDown", 1000, -300, {{0.5, 850}, {1.0, 700}}, 300},
-                      CountingCase{"LargeSpendKeepsTheFastSpeedToTheEnd", 3000, -2500,
-                                   {{0.1, 2000}, {0.2, 1000}}, 10000}),
+                      CountingCase{
+                          "LargeSpendKeepsTheFastSpeedToTheEnd", 3000, -2500, {{0.1, 2000}, {0.2, 1000}}, 10000}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(WalletTest, AmountsBeyondFloatPrecisionAreShownExactly) {
@@ -241,13 +243,12 @@ TEST_P(RewardAmountTest, PaysTheBaseAndTheBonusAsTwoChanges) {
   EXPECT_EQ(wallet_->currency, total);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, RewardAmountTest,
-    ::testing::Values(RewardCase{"Video", Pay::Video, 150, {2000, 150}},
-                      RewardCase{"VideoBonusZero", Pay::Video, 0, {2000, 0}},
-                      RewardCase{"Free", Pay::Free, 200, {500, 200}},
-                      RewardCase{"NoMoney", Pay::NoMoney, 77, {100}}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, RewardAmountTest,
+                         ::testing::Values(RewardCase{"Video", Pay::Video, 150, {2000, 150}},
+                                           RewardCase{"VideoBonusZero", Pay::Video, 0, {2000, 0}},
+                                           RewardCase{"Free", Pay::Free, 200, {500, 200}},
+                                           RewardCase{"NoMoney", Pay::NoMoney, 77, {100}}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(WalletTest, RewardBonusRangesFromZeroToTwoHundred) {
   LoadWallet();
@@ -286,7 +287,8 @@ TEST_F(WalletTest, RewardLabelsShowTheBaseAmounts) {
 
 json RewardButton(const std::string& name, const char* type, bool available = true) {
   return {{"name", name},
-          {"components", json::array({{{"type", "TimeBasedItem"}, {"fields", {{"rewardType", type}, {"available", available}}}}})}};
+          {"components",
+           json::array({{{"type", "TimeBasedItem"}, {"fields", {{"rewardType", type}, {"available", available}}}}})}};
 }
 
 TEST_F(WalletTest, VideoRewardButtonPaysOnceWhenTheVideoIsWatched) {
@@ -367,7 +369,8 @@ TEST_F(WalletTest, WalletTemplateButtonsDriveItsDialogs) {
   };
   EXPECT_EQ(Text("Money"), "0");
   wallet->ShowRewardDialog(TypeOfReward::Nomoney, false);
-  EXPECT_EQ(GameObject::Find("RewardDialog")->transform()->Find("Amount")->gameObject()->GetComponent<Label>()->text, "+100");
+  EXPECT_EQ(GameObject::Find("RewardDialog")->transform()->Find("Amount")->gameObject()->GetComponent<Label>()->text,
+            "+100");
   click("RewardDialog", "Close");
   EXPECT_FALSE(Shown("RewardDialog"));
 
