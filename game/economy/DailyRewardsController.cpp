@@ -83,12 +83,14 @@ const bool kReset = (Engine::RegisterStaticReset([] { DailyRewardsController::In
 
 void DailyRewardsController::OnCreate() {
   Instance = this;
+  IDailyCalendar::instance = this;
   if (closeDailyRewardContainerOnStart) CloseRewardsWindow();
   if (!debug) widgets::SetParentActive(debugCoundownLabel, false);
 }
 
 void DailyRewardsController::OnDestroy() {
   if (Instance.Get() == this) Instance = nullptr;
+  if (IDailyCalendar::instance.Get() == this) IDailyCalendar::instance = nullptr;
 }
 
 void DailyRewardsController::SetNetworkTime(DateTime time) {

@@ -22,6 +22,7 @@
 #include "game/economy/DailyRewardItem.h"
 #include "game/economy/DailyRewardItemMono.h"
 #include "game/economy/InternetTime.h"
+#include "game/shell/ShellHooks.h"
 
 namespace fw {
 class Label;
@@ -36,7 +37,8 @@ namespace fw::game {
 enum class DailyRewardsPeriod { Week = 7, Month = 28 };
 enum class TableGridType { OneRow = 0, Custom = -1 };
 
-class DailyRewardsController : public Component {
+// The bonus panel of the start screen opens it through IDailyCalendar.
+class DailyRewardsController : public Component, public IDailyCalendar {
  public:
   FW_COMPONENT(DailyRewardsController)
 
@@ -85,7 +87,7 @@ class DailyRewardsController : public Component {
   std::string prefKey = "DailyRewardDay";
   std::string prefTimeKey = "DailyRewardLastClaimDate";
 
-  void InitRewards();
+  void InitRewards() override;
   void OpenRewardsWindow() { InitRewards(); }
   void CloseRewardsWindow();
   void ClaimCurrentDailyReward();
