@@ -4,6 +4,7 @@
 
 #include "game/battle/GameController.h"
 #include "game/economy/RewardedVideoController.h"
+#include "game/rewards/SkinManager.h"
 #include "game/services/AnalyticsEventer.h"
 #include "game/shell/SoundManager.h"
 
@@ -34,5 +35,10 @@ void PlaySound(Sound sound) {
 void SendEvent(const std::string& name) { AnalyticsEventer::AddLog(name); }
 
 GameController* Controller() { return GameController::Instance.Get(); }
+
+int CurrentPlayerSkin() {
+  const SkinManager* skins = SkinManager::Instance;
+  return skins ? skins->currentPlayer : -1;
+}
 
 }  // namespace fw::game::rewards

@@ -43,4 +43,7 @@ void SendEvent(const std::string& name);
 // GameController::Instance, or null.
 GameController* Controller();
 
+// The player skin worn (SkinManager::currentPlayer); -1 without a SkinManager.
+int CurrentPlayerSkin();
+
 }  // namespace fw::game::rewards

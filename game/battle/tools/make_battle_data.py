@@ -427,11 +427,12 @@ def switch_panels(oid, show, hide):
     return obj('Switch_' + oid, oid=oid, comps=[comp('PanelSwitch', show=[ref(s) for s in show], hide=[ref(h) for h in hide])])
 
 
-def panel(name, oid, children, active=False, color='#000000a0'):
+def panel(name, oid, children, active=False, color='#000000a0', block=True):
     # The container stays at full alpha (a widget's alpha multiplies down to its children); the dim
-    # background is a sprite of its own behind the content.
+    # background is a sprite of its own behind the content. A blocking panel keeps touches from the
+    # scene behind it.
     dim = sprite('Dim', (0, 0), 1080, 1920, color, depth=0)
-    return widget(name, (0, 0), 1080, 1920, color='#ffffff', oid=oid, active=active, children=[dim] + children, block=True,
+    return widget(name, (0, 0), 1080, 1920, color='#ffffff', oid=oid, active=active, children=[dim] + children, block=block,
                   depth=10)
 
 
@@ -457,14 +458,14 @@ def ui():
         label('Title', (0, 420), 'FOUR WALLS', size=120, w=1000, h=160),
         label('Subtitle', (0, 300), 'Swipe over the mobs before they reach the top', size=42, w=1000),
         button('PlayButton', (0, -200), 'PLAY', start_game('startPanel'), w=520, h=160, size=72, oid='playButton'),
-        button('ShopButton', (0, -420), 'SKINS', [call('shop', 'PanelSwitch', 'Switch')], w=520, h=130, color='#3a5a9a',
-               oid='shopButton'),
+        button('ShopButton', (0, -420), 'SKINS', [call('shop', 'PanelSwitch', 'Switch')], w=520, h=130, color='#3a5a9a'),
         placed('economy/daily_open_button', 'dailyOpenButton', (0, -580), [
             comp('Button', onClick=[call('dailyRewards', 'DailyRewardsController', 'InitRewards')])]),
         placed('economy/offline_open_button', 'piggyOpenButton', (0, -740), [
             comp('Button', onClick=[call('offlineCash', 'PanelSwitch', 'Switch')])]),
     ])
-    win_panel = panel('WinPanel', 'winPanel', children=[
+    # The win panel lets taps through to the loot chest on the tower top behind it.
+    win_panel = panel('WinPanel', 'winPanel', block=False, children=[
         label('Title', (0, 560), 'VICTORY!', size=110, w=1000, h=150),
         label('RewardCaption', (0, 380), 'Money earned', size=44),
         label('Reward', (0, 300), '0', size=80, color='#ffe060', oid='crystallsCollected'),
@@ -475,6 +476,7 @@ def ui():
         button('Btn100', (0, -120), '+100 money (video)', [call('gameController', 'GameController', 'Get100Crystalls')], w=560,
                color='#a07a20', oid='btn100Crystalls'),
         button('NextButton', (0, -320), 'NEXT LEVEL', start_game('winPanel'), w=560, h=150, oid='winNextButton'),
+        button('ShopButton', (0, -500), 'SKINS', [call('shop', 'PanelSwitch', 'Switch')], w=560, h=120, color='#3a5a9a'),
     ])
     bonus_panel = panel('WinPanelBonus', 'winPanelBonus', children=[
         label('Title', (0, 460), 'BONUS!', size=110, w=1000, h=150),
