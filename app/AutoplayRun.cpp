@@ -14,6 +14,10 @@ namespace {
 
 double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 
+// The first scene's load of the battle takes a few frames; a loader that never finishes is a
+// content fault, reported rather than waited on forever.
+constexpr int kStartFramesAtMost = 600;
+
 }  // namespace
 
 int RunAutoplay(Engine& engine, const Options& o, std::ostream& out) {
@@ -32,6 +36,11 @@ int RunAutoplay(Engine& engine, const Options& o, std::ostream& out) {
       out << "fourwalls: " << Printable(r.error) << "\n";
       return 2;
     }
+  } else {
+    // As a player starts: the first scene, whose loader brings in the battle behind the overlay.
+    if (!LoadStartScene(engine, "")) return 2;
+    for (int i = 0; i < kStartFramesAtMost && (i < 2 || engine.scenes().IsLoading()); ++i) engine.Step();
+    if (ReportStartupError(engine)) return 2;
   }
   const auto wallStart = std::chrono::steady_clock::now();
   std::string failure;

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/SystemLanguage.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Platform.h"
 #include "engine/reflect/StateDump.h"
@@ -36,6 +37,7 @@ int RunHeadless(const Options& o) {
   platform.dataDir = cfg.dataDir;
   Platform::Install(engine, platform);
   ApplyTimeSource(o, true);
+  if (!o.language.empty()) SystemLanguage::SetOverride(o.language);
 
   if (o.autoplay) return RunAutoplay(engine, o, std::cout);
 

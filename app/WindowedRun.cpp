@@ -30,6 +30,7 @@
 #include "engine/render/Window.h"
 #include "game/battle/AutoplayBot.h"
 #include "engine/device/Haptics.h"
+#include "engine/render/DeviceBridges.h"
 
 namespace fw::app {
 namespace {
@@ -115,15 +116,19 @@ int RunWindowed(const Options& o) {
   platform.sdk.networkAds.closeAutomatically = screenshot;
   Platform::Install(engine, platform);
   ApplyTimeSource(o, screenshot);
+  render::SdlUrlOpener urls;
+  render::SdlLanguage language;
+  ScopedDevice<UrlOpener> urlInstall(screenshot ? nullptr : &urls);  // a screenshot run opens nothing
+  ScopedDevice<SystemLanguage> languageInstall(&language);
+  if (!o.language.empty()) SystemLanguage::SetOverride(o.language);
   render::RenderSystem& view = engine.AddSystem<render::RenderSystem>(*renderer, *window);
 
   // Declared after the engine, so it stops before the mixer goes.
   render::EngineAudioOutput audio;
   if (!screenshot) audio.Start(*AudioSystem::Of());
 
-  std::string scene = o.scene;
-  if (scene.empty() && o.autoplay) scene = "Battle";  // the bot plays the battle, as headless
-  if (!LoadStartScene(engine, scene)) return 2;
+  // Like a player, the bot starts in the first scene and plays once the battle has loaded.
+  if (!LoadStartScene(engine, o.scene)) return 2;
 
   // The bot plays through the engine's scripted input, alongside the mouse and keys.
   std::optional<game::AutoplayBot> bot;
@@ -211,7 +216,7 @@ int RunWindowed(const Options& o) {
       const bool saved = render::SaveScreenshot(o.screenshot.string(), window->DrawableSize());
       engine.Quit();
       if (!saved) return 1;
-      std::cout << "saved " << o.screenshot.string() << " after " << frames << " frames of scene " << scene << "\n";
+      std::cout << "saved " << o.screenshot.string() << " after " << frames << " frames of scene " << engine.scenes().active().name() << "\n";
       break;
     }
     window->Present();

@@ -235,7 +235,10 @@ void SceneManager::ProcessPendingLoads() {
       if (!r.ok) op.error_ = r.error;
       op.document_ = Json();
     }
-    if (!op.error_.empty()) Log::Error(op.error_);
+    if (!op.error_.empty()) {
+      Log::Error(op.error_);
+      lastError_ = op.error_;  // the run reports it like a failed start-up load
+    }
     op.progress_ = 1.0f;
     op.done_ = true;
     it = asyncLoads_.erase(it);

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 
 namespace fw {
 namespace {
@@ -51,6 +52,7 @@ bool UrlOpener::Open(const std::string& url) {
 
 void RecordingUrlOpener::OpenChecked(const std::string& url) {
   Log::Info("Open URL " + url);
+  Trace::Emit("url", {{"url", url}});
   opened.push_back(url);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Trace.h"
 #include "engine/device/SystemLanguage.h"
 #include "engine/reflect/SceneLoader.h"
 #include "engine/ui/Label.h"
@@ -151,6 +152,7 @@ void LanguageSwitch::OnClick() { Switch(language); }
 void LanguageSwitch::Switch(const std::string& code) {
   SystemLanguage::SetOverride(code);
   Log::Info("Language " + SystemLanguage::Current());
+  Trace::Emit("language", {{"language", SystemLanguage::Current()}});
   LanguageTexts::OnLanguageChanged.Invoke();
 }
 
