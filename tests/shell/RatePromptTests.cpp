@@ -1,5 +1,5 @@
-// The rate prompt on the shipped rate window: ratings, the thank-you sequence, the store page,
-// closing, and the reminder's counters.
+// The rate prompt on the shipped rate window, its stars and close button tapped as a finger would:
+// ratings, the thank-you sequence, the store page, closing, and the reminder's counters.
 #include <variant>
 
 #include "engine/device/UrlOpener.h"
@@ -79,9 +79,9 @@ TEST_F(RatePromptTest, FiveStarsLightOneByOneThenOpenTheStorePageAndCloseTheWind
   Controller()->OpenRateWindow();
   ASSERT_NE(Window(), nullptr);
   EXPECT_EQ(Window()->GetComponent<StarRate_Pref>()->textRate->text, "Do you like the game? Rate it!");
-  Stars()[4]->OnClick();
+  ASSERT_TRUE(test::TapObject(*Stars()[4]->gameObject()));
   EXPECT_EQ(LitStars(), 1);  // the first lights at once, the next after deltaEnableStar each
-  Seconds(0.45);
+  Seconds(0.5);
   EXPECT_EQ(LitStars(), 3);
   EXPECT_TRUE(urls_.opened.empty());
   Seconds(0.7);
@@ -97,8 +97,8 @@ TEST_F(RatePromptTest, ThreeStarsThankAndCloseWithoutTheStoreAndARepeatedPressOn
   LoadPrompt();
   Controller()->OpenRateWindow();
   GameObject* window = Window();
-  Stars()[2]->OnClick();
-  Stars()[4]->OnClick();  // ignored as a rating, still reported
+  ASSERT_TRUE(test::TapObject(*Stars()[2]->gameObject()));
+  ASSERT_TRUE(test::TapObject(*Stars()[4]->gameObject()));  // ignored as a rating, still reported
   auto* pref = window->GetComponent<StarRate_Pref>();
   EXPECT_TRUE(pref->textAfterRate->gameObject()->activeSelf());
   EXPECT_FALSE(pref->textRate->gameObject()->activeSelf());
@@ -120,7 +120,7 @@ TEST_F(RatePromptTest, JustClosingHidesTheSameWindowForReuseAndReportsNothing) {
   GameObject* window = Window();
   StarRate_BtnClose* close = window->GetComponentInChildren<StarRate_BtnClose>(true);
   close->isJustClose = true;
-  close->OnClick();
+  ASSERT_TRUE(test::TapObject(*close->gameObject()));
   Frames(1);
   EXPECT_FALSE(window->activeSelf());
   Controller()->OpenRateWindow();
@@ -128,7 +128,7 @@ TEST_F(RatePromptTest, JustClosingHidesTheSameWindowForReuseAndReportsNothing) {
   EXPECT_TRUE(window->activeSelf());
   for (auto& e : SdkSystem::Suite()->Analytics().Events()) EXPECT_NE(e.name, "Close Rate");
   close->isJustClose = false;
-  close->OnClick();
+  ASSERT_TRUE(test::TapObject(*close->gameObject()));
   Frames(1);
   EXPECT_EQ(Controller()->rateWindow.Get(), nullptr);
   EXPECT_EQ(SdkSystem::Suite()->Analytics().Events().back().name, "Close Rate");

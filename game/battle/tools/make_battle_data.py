@@ -614,6 +614,8 @@ def scene():
                                   currencyLabels=[ref('UI Root/Shop/ShopPanel/Money')])]),
         obj('Settings', oid='settings', comps=[comp('VibrationController')]),
         tpl_obj('ui/SoundManager'),
+        tpl_obj('shell/LanguageTexts'),
+        dict(tpl_obj('shell/RatePrompt'), components=[comp('StarsRateController', windowParent=ref('uiRoot'))]),
     ])
     return {'name': 'Battle', 'objects': world + [logic, services] + ui()}
 

@@ -94,10 +94,10 @@ def rate_window():
                ])
 
 
-# The rate prompt's controller and reminder; the battle scene holds this template.
+# The rate prompt's controller and reminder; a scene holding it sets `windowParent` to its UI root.
 def rate_prompt():
     return obj('RatePrompt', comps=[
-        comp('StarsRateController', windowParent=ref('UI Root'), windowPath='shell/RateWindow',
+        comp('StarsRateController', windowPath='shell/RateWindow',
              minValue_OpenUrl=5),
         comp('RateDialog', timeCountType='InGame', showOnce=True, firstShowTime=3600, secondShowTime=604800),
     ])
