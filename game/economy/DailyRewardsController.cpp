@@ -85,7 +85,9 @@ void DailyRewardsController::OnCreate() {
   Instance = this;
   IDailyCalendar::instance = this;
   if (closeDailyRewardContainerOnStart) CloseRewardsWindow();
-  if (!debug) widgets::SetParentActive(debugCoundownLabel, false);
+  if (!debug) {
+    if (Label* label = debugCoundownLabel.Get()) label->gameObject()->SetActive(false);
+  }
 }
 
 void DailyRewardsController::OnDestroy() {
@@ -339,6 +341,8 @@ void DailyRewardsController::OnLateUpdate() {
   if (!center || currentRewardDay < 0 || currentRewardDay >= static_cast<int>(rewardItemsMono.size())) return;
   if (DailyRewardItemMono* display = rewardItemsMono[static_cast<std::size_t>(currentRewardDay)].Get()) {
     center->CenterOn(display->transform());
+    // The first and last days sit at the edges rather than leave the strip half empty.
+    if (ScrollView* view = itemsScrollView.Get()) view->RestrictWithinBounds();
   }
 }
 

@@ -37,8 +37,9 @@ def label(name, pos, text, size, depth, w=600, h=90, color='#ffffff', oid=None):
 
 
 def button(name, pos, text, calls, depth, w=460, h=130, color='#3a8a3a', oid=None, extra=None, size=52):
+    # Disabled buttons go dark, so their greyed caption still reads.
     return obj(name, pos, [comp('UiSprite', width=w, height=h, color=color, depth=depth),
-                           comp('Button', onClick=calls)] + (extra or []),
+                           comp('Button', onClick=calls, disabledColor='#3c424c')] + (extra or []),
                [label('Text', (0, 0), text, size, depth + 1, w=w - 20, h=h - 10)], oid)
 
 
@@ -128,7 +129,7 @@ def piggy_template():
     panel = obj('PiggyPanel', oid='piggyPanel', active=False, comps=[comp('Widget', width=1080, height=1920, depth=38)],
                 children=[
                     dim(38),
-                    sprite('Frame', (0, 40), 900, 1100, '#26324a', 39),
+                    sprite('Frame', (0, -20), 900, 1300, '#26324a', 39),
                     label('Title', (0, 500), 'PIGGY BANK', 80, 41, w=820, h=120),
                     label('Hint', (0, 400), 'Money piles up here while you are away', 38, 41, w=820, h=70, color='#c8d0e0'),
                     sprite('Pig', (0, 200), 260, 220, '#ffffff', 41, oid='pig'),
