@@ -436,6 +436,19 @@ def panel(name, oid, children, active=False, color='#000000a0', block=True):
                   depth=10)
 
 
+def economy_buttons(prefix, y):
+    """The crystal balance, the lucky wheel and the achievements (with their reward mark) on a panel."""
+    icon = sprite('Mark', (120, 50), 56, 56, '#ff3030', oid=prefix + 'AchieveMark', active=False, depth=6)
+    achievements = button('AchievementsButton', (220, y), 'ACHIEVEMENTS', [call('Economy', 'AchieveManager', 'OpenAchievementsWindow')],
+                          w=400, color='#5a3a8a', oid=prefix + 'AchievementsButton', size=44)
+    achievements['components'].append(comp('AB_Indicator', indicatorIcon=ref(prefix + 'AchieveMark')))
+    achievements['children'].append(icon)
+    return [dict(tpl_obj('economy/CrystalLabel'), position=[330, 760, 0]),
+            button('WheelButton', (-220, y), 'LUCKY WHEEL', [call('Economy/Opener', 'OpenBonusPanel', 'OnClick')], w=400,
+                   color='#a04070', oid=prefix + 'WheelButton', size=44),
+            achievements]
+
+
 def ui():
     start_game = lambda panel_id: [call('switch_' + panel_id, 'PanelSwitch', 'Switch'), call('gameController', 'GameController', 'StartNewGame')]
     game_panel = widget('GamePanel', (0, 0), 1080, 1920, oid='gamePanel', active=False, children=[
@@ -463,7 +476,7 @@ def ui():
             comp('Button', onClick=[call('dailyRewards', 'DailyRewardsController', 'InitRewards')])]),
         placed('economy/offline_open_button', 'piggyOpenButton', (0, -740), [
             comp('Button', onClick=[call('offlineCash', 'PanelSwitch', 'Switch')])]),
-    ])
+    ] + economy_buttons('start', 60))
     # The win panel lets taps through to the loot chest on the tower top behind it.
     win_panel = panel('WinPanel', 'winPanel', block=False, children=[
         label('Title', (0, 560), 'VICTORY!', size=110, w=1000, h=150),
@@ -477,7 +490,7 @@ def ui():
                color='#a07a20', oid='btn100Crystalls'),
         button('NextButton', (0, -320), 'NEXT LEVEL', start_game('winPanel'), w=560, h=150, oid='winNextButton'),
         button('ShopButton', (0, -500), 'SKINS', [call('shop', 'PanelSwitch', 'Switch')], w=560, h=120, color='#3a5a9a'),
-    ])
+    ] + economy_buttons('win', -680))
     bonus_panel = panel('WinPanelBonus', 'winPanelBonus', children=[
         label('Title', (0, 460), 'BONUS!', size=110, w=1000, h=150),
         label('Reward', (0, 260), '0', size=90, color='#ffe060', oid='bonusCrystallsCollected'),
@@ -548,7 +561,7 @@ def ui():
         game_panel, start_panel, win_panel, bonus_panel, lose_panel, chest_panel, flag_panel, arrow, hint1, hint2, hint3, tutorial,
         dict(tpl_obj('rewards/shop'), id='shop'),
         placed('economy/daily_calendar', 'dailyRewards', patches=[comp('DailyRewardsController', openButton=ref('dailyOpenButton'))]),
-        placed('economy/offline_piggy_bank', 'offlineCash')]),
+        placed('economy/offline_piggy_bank', 'offlineCash'), tpl_obj('economy/Economy')]),
         obj('PanelSwitches', children=switches)]
 
 
@@ -579,7 +592,8 @@ def scene():
               flagLevel=ref('flagLevel'), flagPercent=ref('flagPercent'), nextFlagSprite=ref('nextFlagSprite'),
               chestArrow=ref('chestArrow'), crystallsCollected=ref('crystallsCollected'),
               bonusCrystallsCollected=ref('bonusCrystallsCollected'), panelTitleBonus=ref('panelTitleBonus'),
-              panelTitleProgress=ref('panelTitleProgress'))
+              panelTitleProgress=ref('panelTitleProgress'),
+              rouletteBtn=ref('Economy/BonusPanel/RouletteButton'), bonusPanel=ref('Economy/Opener'))
     spawner = comp('MobSpawner', whereToSpawn=[ref('s%d_spawn' % s) for s in range(4)], whereToAir=grids,
                    botTemplates=[tpl('mobs/goblin'), tpl('mobs/runner'), tpl('mobs/brute')],
                    botStrongTemplates=[tpl('mobs/knight'), tpl('mobs/ogre')],
@@ -616,6 +630,7 @@ def scene():
         tpl_obj('ui/SoundManager'),
         tpl_obj('shell/LanguageTexts'),
         dict(tpl_obj('shell/RatePrompt'), components=[comp('StarsRateController', windowParent=ref('uiRoot'))]),
+        tpl_obj('economy/CrystalStore'),
     ])
     return {'name': 'Battle', 'objects': world + [logic, services] + ui()}
 
