@@ -39,7 +39,8 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
       .Field("clearFlags", &Camera::clearFlags)
       .Field("backgroundColor", &Camera::backgroundColor)
       .Field("cullingMask", &Camera::cullingMask)
-      .Field("rect", &Camera::rect);
+      .Field("rect", &Camera::rect)
+      .Field("targetTexture", &Camera::targetTexture);
 }
 
 void Camera::OnEnable() {
@@ -50,14 +51,20 @@ void Camera::OnDisable() { std::erase(gCameras, this); }
 
 Camera* Camera::main() {
   for (Camera* c : gCameras)
-    if (c->gameObject()->tag == "MainCamera") return c;
-  return gCameras.empty() ? nullptr : gCameras.front();
+    if (!c->targetTexture && c->gameObject()->tag == "MainCamera") return c;
+  for (Camera* c : gCameras)
+    if (!c->targetTexture) return c;
+  return nullptr;
 }
 
 const std::vector<Camera*>& Camera::allCameras() { return gCameras; }
 
 Vec4 Camera::pixelRect() const {
-  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  if (targetTexture) {
+    w = static_cast<float>(std::max(targetTexture->width, 1));
+    h = static_cast<float>(std::max(targetTexture->height, 1));
+  }
   const float x0 = std::clamp(rect.x, 0.0f, 1.0f), y0 = std::clamp(rect.y, 0.0f, 1.0f);
   const float x1 = std::clamp(rect.x + rect.z, 0.0f, 1.0f), y1 = std::clamp(rect.y + rect.w, 0.0f, 1.0f);
   // A rect squeezed to nothing keeps one pixel, so conversions stay finite.

@@ -11,6 +11,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Resources.h"
+#include "engine/gfx/RenderTexture.h"
 #include "engine/physics/Ray.h"
 #include "engine/reflect/TypeInfo.h"
 
@@ -33,13 +35,17 @@ class Camera : public Component {
   Color backgroundColor{0.192f, 0.302f, 0.475f, 1.0f};
   int cullingMask = -1;           // object layers drawn
   Vec4 rect{0, 0, 1, 1};          // part of the screen drawn into: x, y, width, height in 0..1
+  // Set: the camera draws into this texture instead of the screen (rect, culling mask and depth
+  // apply there), and is never the main camera.
+  Asset<RenderTexture> targetTexture;
 
-  // The first enabled camera whose object is tagged "MainCamera", else the first enabled camera.
+  // The first enabled camera whose object is tagged "MainCamera", else the first enabled camera;
+  // cameras that draw into a texture are skipped.
   static Camera* main();
   // Enabled cameras, in the order they were enabled.
   static const std::vector<Camera*>& allCameras();
 
-  // The camera's rect on the screen in pixels: x, y, width, height.
+  // The camera's rect on the screen (or its target texture) in pixels: x, y, width, height.
   Vec4 pixelRect() const;
   float pixelWidth() const { return pixelRect().z; }
   float pixelHeight() const { return pixelRect().w; }

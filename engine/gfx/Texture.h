@@ -54,6 +54,8 @@ class Texture {
   std::uint64_t version() const { return version_; }
 
   const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+  // The same buffer for code that fills whole images (the CPU compositor); Apply() afterwards.
+  std::vector<std::uint8_t>& mutableRgba() { return rgba_; }
 
   // Replaces size and pixels with a PNG image (the texture takes the image's size) and applies.
   // False, texture unchanged, for bytes that are not a readable PNG.

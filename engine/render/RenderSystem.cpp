@@ -24,7 +24,7 @@ std::optional<sdk::ShowingAd> CurrentAd() {
 }  // namespace
 
 RenderSystem::RenderSystem(Renderer& renderer, Window& window)
-    : renderer_(renderer), window_(window), extractor_(renderer) {}
+    : renderer_(renderer), window_(window), extractor_(renderer), targets_(renderer, extractor_, window) {}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -41,6 +41,7 @@ void RenderSystem::OnFrameBegin() {
 
 void RenderSystem::OnRender() {
   const Clock::time_point start = Clock::now();
+  targets_.DrawAll();
   extractor_.Extract(frame_);
   if (const std::optional<sdk::ShowingAd> ad = CurrentAd()) {
     ad_.Append(*ad, renderer_.Screen().VisibleRect(), frame_);

@@ -1,5 +1,6 @@
-// The drawing step of the windowed frame (Engine::Step, step 9): the scene extractor reads the live
-// scenes into a RenderFrame, the simulated ad's placeholder goes on top when an ad is on screen,
+// The drawing step of the windowed frame (Engine::Step, step 9): cameras that draw into render
+// textures draw into their framebuffers, then the scene extractor reads the live scenes into a
+// RenderFrame, the simulated ad's placeholder goes on top when an ad is on screen,
 // and the renderer draws it all into the window's back buffer. Presenting is left to the caller,
 // so a screenshot can read the finished frame first.
 #pragma once
@@ -9,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/AdPlaceholder.h"
 #include "engine/render/FrameTimes.h"
+#include "engine/render/GlRenderTargets.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/SceneExtractor.h"
 
@@ -58,6 +60,7 @@ class RenderSystem : public EngineSystem {
   Renderer& renderer_;
   Window& window_;
   SceneExtractor extractor_;
+  GlRenderTargets targets_;  // after the extractor, which it redirects textures in
   AdPlaceholder ad_;
   RenderFrame frame_;
   FrameTimes times_;

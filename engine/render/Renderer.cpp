@@ -610,9 +610,9 @@ void Renderer::Impl::Draw(const RenderFrame& frame, glm::ivec2 size) {
   ++frameNumber;
   stats = {};
   size = glm::max(size, glm::ivec2(1));
-  screen.SetWindowSize(size.x, size.y);
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  if (target == 0) screen.SetWindowSize(size.x, size.y);
 
   const Camera& cam = frame.camera;
   const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
@@ -1210,6 +1210,11 @@ int Renderer::FindTexture(const std::string& name) const {
     if (t.name == name) return id;
   }
   return 0;
+}
+
+unsigned Renderer::GlTexture(int id) const {
+  auto it = impl_->textures.find(id);
+  return it == impl_->textures.end() ? 0u : it->second.gl;
 }
 
 glm::ivec2 Renderer::TextureSize(int id) const {

@@ -52,6 +52,8 @@ class Renderer : public GpuResources {
   bool UpdateTexture(int id, int width, int height, const std::vector<std::uint8_t>& rgba) override;
   void DestroyTexture(int id) override;
   int FindTexture(const std::string& name) const;  // 0 when unknown
+  // The OpenGL name of a texture made here (render targets attach it to a framebuffer); 0 when unknown.
+  unsigned GlTexture(int id) const;
   glm::ivec2 TextureSize(int id) const;
 
   // Small models from data; ids start at 1 (MeshDraw::model), 0 means "use the built-in shape".
@@ -60,7 +62,8 @@ class Renderer : public GpuResources {
   void DestroyMesh(int id) override;
   int FindMesh(const std::string& name) const;
 
-  // Draws into the current framebuffer of `drawableSize` pixels. Does not swap.
+  // Draws into the current framebuffer of `drawableSize` pixels. Does not swap. The virtual screen
+  // (UI layout and hit tests) follows only draws into the window's own framebuffer.
   void Draw(const RenderFrame& frame, glm::ivec2 drawableSize);
   const FrameStats& Stats() const;
   // The virtual screen as the last Draw mapped it (for UI hit tests and layout).

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <glm/ext/matrix_transform.hpp>
+
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,8 +15,10 @@
 #include "engine/gfx/Model.h"
 #include "engine/gfx/ParticleSystem.h"
 #include "engine/gfx/Skybox.h"
+#include "engine/gfx/SpriteRenderer.h"
 #include "engine/gfx/Texture.h"
 #include "engine/gfx/TrailRenderer.h"
+#include "engine/gfx/WorldText.h"
 #include "engine/ui/UiSprite.h"
 #include "engine/ui/UiSystem.h"
 
@@ -114,8 +118,16 @@ SceneExtractor::~SceneExtractor() {
   for (auto& [ptr, m] : meshes_) FreeMesh(gpu_, m, freed);
 }
 
+void SceneExtractor::RedirectTexture(const Texture* texture, int id) {
+  if (id == 0) redirects_.erase(texture);
+  else redirects_[texture] = id;
+}
+
 int SceneExtractor::TextureId(const std::shared_ptr<const Texture>& texture) {
   if (!texture || texture->width() <= 0 || texture->height() <= 0) return 0;
+  if (!redirects_.empty()) {
+    if (auto r = redirects_.find(texture.get()); r != redirects_.end()) return r->second;
+  }
   auto it = textures_.find(texture.get());
   if (it != textures_.end() && it->second.source.lock() != texture) {
     // A texture that died left its address to this one: the GPU copy is of the old picture.
@@ -215,8 +227,11 @@ void SceneExtractor::Sweep() {
 
 void SceneExtractor::Extract(RenderFrame& frame) {
   frame.Clear();
-  ExtractCamera(frame);
-  ExtractGfx(frame);
+  const fw::Camera* cam = fw::Camera::main();
+  const int mask = cam ? cam->cullingMask : -1;
+  ExtractCamera(frame, cam);
+  ExtractGfx(frame, mask);
+  ExtractSprites(frame, mask);
   ExtractUi(frame);
   if (--framesToSweep_ <= 0) {
     framesToSweep_ = kSweepInterval;
@@ -224,9 +239,43 @@ void SceneExtractor::Extract(RenderFrame& frame) {
   }
 }
 
-void SceneExtractor::ExtractCamera(RenderFrame& frame) {
+void SceneExtractor::ExtractView(const fw::Camera& camera, RenderFrame& frame) {
+  frame.Clear();
+  ExtractCamera(frame, &camera);
+  ExtractGfx(frame, camera.cullingMask);
+  ExtractSprites(frame, camera.cullingMask);
+  frame.light.shadows = false;
+}
+
+namespace {
+bool InMask(const Component* c, int mask) { return (mask & (1 << (c->gameObject()->layer & 31))) != 0; }
+}  // namespace
+
+void SceneExtractor::ExtractSprites(RenderFrame& frame, int cullingMask) {
+  for (const SpriteRenderer* s : SpriteRenderer::All()) {
+    if (!s->isActiveAndEnabled() || !InMask(s, cullingMask)) continue;
+    MeshDraw& d = frame.meshes.emplace_back();
+    d.shape = BuiltinMesh::Quad;
+    d.world = s->transform()->localToWorldMatrix() * glm::scale(glm::mat4(1.0f), glm::vec3(s->size, 1.0f));
+    Color tint = s->color;
+    if (s->sprite) {
+      d.material.texture = TextureId(s->sprite->texture.shared());
+      const Color& c = s->sprite->color;
+      tint = {tint.r * c.r, tint.g * c.g, tint.b * c.b, tint.a * c.a};
+    }
+    const glm::vec4 uv = s->UvRect();
+    d.material.color = ToVec4(tint);
+    d.material.textureScale = {uv.z - uv.x, uv.w - uv.y};
+    d.material.textureOffset = {uv.x, uv.y};
+    d.material.unlit = true;
+    d.material.transparent = true;
+    d.material.castShadows = false;
+    d.material.receiveShadows = false;
+  }
+}
+
+void SceneExtractor::ExtractCamera(RenderFrame& frame, const fw::Camera* cam) {
   frame.camera = render::Camera{};
-  const fw::Camera* cam = fw::Camera::main();
   if (!cam) {
     // Nothing looks at the scene: only the UI shows, over a plain background.
     frame.camera.clear = ClearMode::SolidColor;
@@ -248,7 +297,7 @@ void SceneExtractor::ExtractCamera(RenderFrame& frame) {
   }
 }
 
-void SceneExtractor::ExtractGfx(RenderFrame& frame) {
+void SceneExtractor::ExtractGfx(RenderFrame& frame, int cullingMask) {
   GfxScene::Collect(gfx_);
 
   // The first enabled light is the sun; a scene without one is lit by the renderer's default
@@ -266,6 +315,7 @@ void SceneExtractor::ExtractGfx(RenderFrame& frame) {
   }
 
   for (const GfxMesh& m : gfx_.meshes) {
+    if (cullingMask != -1 && !InMask(m.renderer, cullingMask)) continue;
     MeshDraw& d = frame.meshes.emplace_back();
     if (m.shape == MeshShape::Model) {
       const auto model = m.renderer->model().shared();
@@ -293,6 +343,7 @@ void SceneExtractor::ExtractGfx(RenderFrame& frame) {
   }
 
   for (const GfxBillboard& b : gfx_.billboards) {
+    if (cullingMask != -1 && b.system && !InMask(b.system, cullingMask)) continue;
     Billboard& out = frame.particles.emplace_back();
     out.position = b.position;
     out.size = b.size;
@@ -303,6 +354,7 @@ void SceneExtractor::ExtractGfx(RenderFrame& frame) {
   }
 
   for (const GfxRibbon& r : gfx_.ribbons) {
+    if (cullingMask != -1 && r.trail && !InMask(r.trail, cullingMask)) continue;
     Ribbon& out = frame.trails.emplace_back();
     out.firstPoint = static_cast<int>(frame.ribbonPoints.size());
     out.pointCount = r.pointCount;
@@ -315,6 +367,7 @@ void SceneExtractor::ExtractGfx(RenderFrame& frame) {
   }
 
   for (const GfxWorldText& t : gfx_.worldTexts) {
+    if (cullingMask != -1 && t.source && !InMask(t.source, cullingMask)) continue;
     render::WorldText& out = frame.worldTexts.emplace_back();
     out.text = t.text;
     out.position = t.position;

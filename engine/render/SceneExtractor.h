@@ -21,6 +21,7 @@
 #include "engine/render/RenderFrame.h"
 
 namespace fw {
+class Camera;
 class Model;
 class Texture;
 }  // namespace fw
@@ -38,8 +39,15 @@ class SceneExtractor {
   SceneExtractor(const SceneExtractor&) = delete;
   SceneExtractor& operator=(const SceneExtractor&) = delete;
 
-  // Replaces the frame's contents with the live scenes as they are now.
+  // Replaces the frame's contents with the live scenes as they are now, as the main camera sees
+  // them (its culling mask applies; sprite renderers are drawn as unlit see-through quads).
   void Extract(RenderFrame& frame);
+  // The frame of a camera that draws into a texture: its settings, the meshes and sprites in its
+  // culling mask, no UI and no shadows.
+  void ExtractView(const fw::Camera& camera, RenderFrame& frame);
+  // Materials that show `texture` draw with the GPU texture `id` instead (a render target's colour
+  // buffer); id 0 ends it.
+  void RedirectTexture(const Texture* texture, int id);
 
   // The GPU id of a texture, uploaded on first sight and again after it changed; 0 for none.
   int TextureId(const std::shared_ptr<const Texture>& texture);
@@ -74,8 +82,9 @@ class SceneExtractor {
   CachedMesh* CachedModel(const std::shared_ptr<const Model>& model);
   static void FreeMesh(GpuResources& gpu, const CachedMesh& cached, int& freed);
 
-  void ExtractCamera(RenderFrame& frame);
-  void ExtractGfx(RenderFrame& frame);
+  void ExtractCamera(RenderFrame& frame, const fw::Camera* cam);
+  void ExtractGfx(RenderFrame& frame, int cullingMask);
+  void ExtractSprites(RenderFrame& frame, int cullingMask);
   void ExtractUi(RenderFrame& frame);
 
   GpuResources& gpu_;
@@ -83,6 +92,7 @@ class SceneExtractor {
   std::vector<UiDrawItem> ui_;
   std::unordered_map<const Texture*, CachedTexture> textures_;
   std::unordered_map<const Model*, CachedMesh> meshes_;
+  std::unordered_map<const Texture*, int> redirects_;
   Counters counters_;
   int framesToSweep_ = kSweepInterval;
 };
