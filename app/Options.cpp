@@ -111,7 +111,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode, std::o
       ->check(notEmpty)
       ->check(existingDir);
   cli.add_option("--dump-state", o.dumpState, "Headless: write the scene state as JSON at the end")->check(notEmpty);
-  cli.add_option("--script", o.script, "Headless: run a scenario file (JSON steps)")
+  cli.add_option("--script", o.script, "Run a scenario file (JSON steps): headless, or in the window with --screenshot")
       ->check(notEmpty)
       ->check(existingFile);
   cli.add_flag("--autoplay", o.autoplay, "Let the autoplay bot play");

@@ -1,4 +1,5 @@
 #include "app/WindowedRun.h"
+#include "app/ScenarioRunner.h"
 
 #include <algorithm>
 #include <chrono>
@@ -126,6 +127,21 @@ int RunWindowed(const Options& o) {
   // Declared after the engine, so it stops before the mixer goes.
   render::EngineAudioOutput audio;
   if (!screenshot) audio.Start(*AudioSystem::Of());
+
+  // A scenario with --screenshot: its steps run in the window (each step draws), then the picture
+  // is saved. Touch positions are the window's pixels.
+  if (screenshot && !o.script.empty()) {
+    view.SyncScreen();
+    ScenarioRunner runner(engine, std::cout);
+    const int status = runner.RunFile(o.script, o.scene);
+    std::error_code ec;
+    if (o.screenshot.has_parent_path()) std::filesystem::create_directories(o.screenshot.parent_path(), ec);
+    const bool saved = render::SaveScreenshot(o.screenshot.string(), window->DrawableSize());
+    engine.Quit();
+    if (!saved) return 1;
+    std::cout << "saved " << o.screenshot.string() << " after scenario " << o.script.string() << "\n";
+    return status;
+  }
 
   // Like a player, the bot starts in the first scene and plays once the battle has loaded.
   if (!LoadStartScene(engine, o.scene)) return 2;

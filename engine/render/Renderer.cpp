@@ -1,4 +1,5 @@
 #include "engine/render/Renderer.h"
+#include "engine/render/RichText.h"
 
 #include <algorithm>
 #include <array>
@@ -361,6 +362,8 @@ struct Renderer::Impl {
   };
   std::vector<UiItem> uiItems;
   TextLayout layout;
+  std::string richPlain;  // a label's text without its markup, and the style of each character
+  std::vector<RichStyle> richStyles;
   std::shared_ptr<Font> font;
   std::map<int, AtlasEntry> atlases;
   std::uint64_t frameNumber = 0;
@@ -1057,17 +1060,30 @@ void Renderer::Impl::AddUiText(const UiText& t) {
   opt.align = t.align;
   opt.wrap = t.wrap;
   opt.lineSpacing = t.lineSpacing;
-  layout.Rebuild(*atlas->atlas, t.text, t.rect, opt);
+  // Markup (<b>, <color=…>) is drawn, not shown: the layout gets the text without its tags.
+  const bool rich = RichText::Parse(t.text, t.color, richPlain, richStyles);
+  layout.Rebuild(*atlas->atlas, rich ? std::string_view(richPlain) : t.text, t.rect, opt);
   const glm::vec4 clip = ClipOf(t.clip, t.clipRect);
   const ScreenRotation turn(t.rotation, {t.rect.x + t.rect.w * 0.5f, t.rect.y + t.rect.h * 0.5f});
   const GLint first = static_cast<GLint>(uiVertices.size());
+  // Bold is the glyph drawn twice, a little apart: one font serves both weights.
+  const float boldOffset = std::max(1.0f, t.fontSize * 0.045f);
   for (const PlacedGlyph& g : layout.glyphs) {
-    const Rect& q = g.quad;
-    const UiVertex tl{turn({q.x, q.y}), g.uv0, t.color, {0, 0}, glm::vec4(0.0f), clip};
-    const UiVertex tr{turn({q.x + q.w, q.y}), {g.uv1.x, g.uv0.y}, t.color, {1, 0}, glm::vec4(0.0f), clip};
-    const UiVertex br{turn({q.x + q.w, q.y + q.h}), g.uv1, t.color, {1, 1}, glm::vec4(0.0f), clip};
-    const UiVertex bl{turn({q.x, q.y + q.h}), {g.uv0.x, g.uv1.y}, t.color, {0, 1}, glm::vec4(0.0f), clip};
-    uiVertices.insert(uiVertices.end(), {tl, tr, br, tl, br, bl});
+    glm::vec4 color = t.color;
+    bool bold = false;
+    if (rich && g.charIndex >= 0 && static_cast<std::size_t>(g.charIndex) < richStyles.size()) {
+      color = richStyles[static_cast<std::size_t>(g.charIndex)].color;
+      bold = richStyles[static_cast<std::size_t>(g.charIndex)].bold;
+    }
+    for (int pass = 0; pass < (bold ? 2 : 1); ++pass) {
+      const float dx = pass == 0 ? 0.0f : boldOffset;
+      const Rect q{g.quad.x + dx, g.quad.y, g.quad.w, g.quad.h};
+      const UiVertex tl{turn({q.x, q.y}), g.uv0, color, {0, 0}, glm::vec4(0.0f), clip};
+      const UiVertex tr{turn({q.x + q.w, q.y}), {g.uv1.x, g.uv0.y}, color, {1, 0}, glm::vec4(0.0f), clip};
+      const UiVertex br{turn({q.x + q.w, q.y + q.h}), g.uv1, color, {1, 1}, glm::vec4(0.0f), clip};
+      const UiVertex bl{turn({q.x, q.y + q.h}), {g.uv0.x, g.uv1.y}, color, {0, 1}, glm::vec4(0.0f), clip};
+      uiVertices.insert(uiVertices.end(), {tl, tr, br, tl, br, bl});
+    }
   }
   stats.glyphs += static_cast<int>(layout.glyphs.size());
   AddBatch(batches, atlas->texture, true, BlendMode::Alpha, first,
@@ -1264,7 +1280,10 @@ TextLayout Renderer::LayoutUiText(const UiText& text) {
   opt.align = text.align;
   opt.wrap = text.wrap;
   opt.lineSpacing = text.lineSpacing;
-  return TextLayout::Build(*atlas->atlas, text.text, text.rect, opt);
+  std::string plain;
+  std::vector<RichStyle> styles;
+  const bool rich = RichText::Parse(text.text, text.color, plain, styles);
+  return TextLayout::Build(*atlas->atlas, rich ? std::string_view(plain) : text.text, text.rect, opt);
 }
 
 }  // namespace fw::render

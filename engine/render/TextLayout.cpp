@@ -186,12 +186,14 @@ void TextLayout::Rebuild(const GlyphAtlas& atlas, std::string_view utf8, const R
     line.firstGlyph = static_cast<int>(glyphs.size());
     float pen = line.x;
     char32_t prev = 0;
+    int charIndex = line.textStart;
     for (char32_t cp : text) {
       const Glyph& g = atlas.Find(cp);
       if (prev) pen += atlas.Kerning(atlas.Find(prev), g) * scale;
       if (g.Visible()) {
         PlacedGlyph pg;
         pg.codepoint = cp;
+        pg.charIndex = charIndex;
         pg.quad = {pen + g.x0 * scale, line.baseline + g.y0 * scale, (g.x1 - g.x0) * scale,
                    (g.y1 - g.y0) * scale};
         pg.uv0 = g.uv0;
@@ -200,6 +202,7 @@ void TextLayout::Rebuild(const GlyphAtlas& atlas, std::string_view utf8, const R
       }
       pen += g.advance * scale;
       prev = cp;
+      ++charIndex;
     }
     line.glyphCount = static_cast<int>(glyphs.size()) - line.firstGlyph;
     minX = std::min(minX, line.x);

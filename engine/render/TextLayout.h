@@ -26,6 +26,7 @@ struct TextLayoutOptions {
 
 struct PlacedGlyph {
   char32_t codepoint = 0;
+  int charIndex = 0;               // among the drawn characters of the text (see Drawn)
   Rect quad;                       // where the glyph's bitmap goes
   glm::vec2 uv0{0.0f}, uv1{0.0f};  // its part of the atlas (v down)
 };
@@ -48,6 +49,9 @@ class TextLayout {
                const TextLayoutOptions& options);
 
   std::u32string_view LineText(std::size_t line) const;
+  // The characters that take part in the layout: line breaks, tabs (as spaces) and everything
+  // printable; other control characters are dropped.
+  static bool Drawn(char32_t cp) { return cp == U'\n' || cp == U'\t' || (cp >= 0x20 && cp != 0x7F); }
 
   std::vector<PlacedGlyph> glyphs;
   std::vector<TextLine> lines;

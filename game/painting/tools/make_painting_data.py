@@ -136,13 +136,13 @@ def panel():
          ("SaveNamed", "Keep", "painter", "TexturePainter", "SaveMyTexByName", "canvas", "#206080"),
          ("LoadNamed", "Restore", "painter", "TexturePainter", "LoadTexFromFileByName", "canvas", "#206080")],
     ]
-    children = [{"name": "Backdrop", "position": [0, -700, 0], "components": [
-        {"type": "UiSprite", "fields": {"width": 1080, "height": 520, "color": "#101820c0", "depth": 40}}]}]
+    children = [{"name": "Backdrop", "position": [0, -680, 0], "components": [
+        {"type": "UiSprite", "fields": {"width": 1080, "height": 580, "color": "#101820c0", "depth": 40}}]}]
     for r, row in enumerate(rows):
         y = -620 - r * 120
         for i, (name, caption, target, comp, method, arg, color) in enumerate(row):
             children.append(button(name, xs[i], y, caption, target, comp, method, arg, color))
-    children.append({"name": "Size", "id": "sizeSlider", "position": [0, -500, 0], "components": [
+    children.append({"name": "Size", "id": "sizeSlider", "position": [0, -495, 0], "components": [
         {"type": "Widget", "fields": {"width": 800, "height": 70, "depth": 41}},
         {"type": "Slider", "fields": {"value": 1.0, "foreground": {"ref": "sizeFill"}, "background": {"ref": "sizeTrack"},
                                       "onChange": [{"target": {"ref": "gui"}, "component": "GUIManager",
@@ -157,7 +157,7 @@ def panel():
         {"type": "Label", "fields": {"text": "<b>Mode:</b><color=orange>PAINT</color>", "fontSize": 72,
                                      "color": "#202020", "width": 1000, "height": 110, "depth": 42,
                                      "alignment": "MiddleCenter"}}]})
-    children.append({"name": "SizeCaption", "position": [0, -440, 0], "components": [
+    children.append({"name": "SizeCaption", "position": [0, -430, 0], "components": [
         {"type": "Label", "fields": {"text": "Brush size", "fontSize": 40, "color": "#ffffff", "width": 600,
                                      "height": 60, "depth": 42, "alignment": "MiddleCenter"}}]})
     return {"name": "PaintPanel", "id": "gui",
