@@ -39,12 +39,14 @@ Vec4 SampleBilinear(const Texture& t, Vec2 uv) {
   };
   auto texel = [&](int x, int y) {
     const std::uint8_t* p = px + (static_cast<std::size_t>(h - 1 - fix(y, h)) * static_cast<std::size_t>(w) +
-                                  static_cast<std::size_t>(fix(x, w))) * 4;
+                                  static_cast<std::size_t>(fix(x, w))) *
+                                     4;
     return Vec4(p[0], p[1], p[2], p[3]);
   };
   if (t.filterMode == Texture::FilterMode::Point) {
     return texel(static_cast<int>(std::floor(uv.x * static_cast<float>(w))),
-                 static_cast<int>(std::floor(uv.y * static_cast<float>(h)))) / 255.0f;
+                 static_cast<int>(std::floor(uv.y * static_cast<float>(h)))) /
+           255.0f;
   }
   const float x = uv.x * static_cast<float>(w) - 0.5f, y = uv.y * static_cast<float>(h) - 0.5f;
   const float fx = std::floor(x), fy = std::floor(y);
@@ -66,8 +68,9 @@ bool CanvasCompositor::Render(const Camera& camera, Texture& target) {
   const Vec4 r = camera.rect;
   const float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
   const float x1 = std::clamp(r.x + r.z, 0.0f, 1.0f), y1 = std::clamp(r.y + r.w, 0.0f, 1.0f);
-  viewport_ = Vec4(std::round(x0 * static_cast<float>(width_)), std::round(y0 * static_cast<float>(height_)),
-                   std::round((x1 - x0) * static_cast<float>(width_)), std::round((y1 - y0) * static_cast<float>(height_)));
+  viewport_ =
+      Vec4(std::round(x0 * static_cast<float>(width_)), std::round(y0 * static_cast<float>(height_)),
+           std::round((x1 - x0) * static_cast<float>(width_)), std::round((y1 - y0) * static_cast<float>(height_)));
   const int vx = static_cast<int>(viewport_.x), vy = static_cast<int>(viewport_.y);
   const int vw = static_cast<int>(viewport_.z), vh = static_cast<int>(viewport_.w);
 
@@ -77,7 +80,8 @@ bool CanvasCompositor::Render(const Camera& camera, Texture& target) {
     const std::uint8_t fill[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), 255};
     for (int y = vy; y < vy + vh; ++y) {
       std::uint8_t* row = pixels_ + (static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_) +
-                                     static_cast<std::size_t>(vx)) * 4;
+                                     static_cast<std::size_t>(vx)) *
+                                        4;
       for (int x = 0; x < vw; ++x) std::copy(fill, fill + 4, row + static_cast<std::size_t>(x) * 4);
     }
   }
@@ -254,7 +258,8 @@ void CanvasCompositor::DrawTriangle(const Vertex& a, const Vertex& b, const Vert
           if (!blend) d = z;
           const float iw = l0 * w0 + l1 * w1 + l2 * w2;
           Vec4 src = tint;
-          if (item.texture && item.texture->width() > 0) src *= SampleBilinear(*item.texture, (l0 * uv0 + l1 * uv1 + l2 * uv2) / iw);
+          if (item.texture && item.texture->width() > 0)
+            src *= SampleBilinear(*item.texture, (l0 * uv0 + l1 * uv1 + l2 * uv2) / iw);
           std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
           if (blend) {
             const float sa = std::clamp(src.a, 0.0f, 1.0f);

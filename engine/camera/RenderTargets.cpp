@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/camera/CanvasCompositor.h"
 #include "engine/camera/Camera.h"
+#include "engine/camera/CanvasCompositor.h"
 #include "engine/camera/Screen.h"
 
 namespace fw {
@@ -59,12 +59,28 @@ int RenderTargets::ReadPixels(Texture& dest, PixelRect source, int destX, int de
   }
   // Clip the source to the picture, then the destination to `dest`, moving the other with it.
   int sx = source.x, sy = source.y, w = source.width, h = source.height;
-  if (sx < 0) { w += sx; destX -= sx; sx = 0; }
-  if (sy < 0) { h += sy; destY -= sy; sy = 0; }
+  if (sx < 0) {
+    w += sx;
+    destX -= sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    h += sy;
+    destY -= sy;
+    sy = 0;
+  }
   w = std::min(w, from->width() - sx);
   h = std::min(h, from->height() - sy);
-  if (destX < 0) { w += destX; sx -= destX; destX = 0; }
-  if (destY < 0) { h += destY; sy -= destY; destY = 0; }
+  if (destX < 0) {
+    w += destX;
+    sx -= destX;
+    destX = 0;
+  }
+  if (destY < 0) {
+    h += destY;
+    sy -= destY;
+    destY = 0;
+  }
   w = std::min(w, dest.width() - destX);
   h = std::min(h, dest.height() - destY);
   if (w <= 0 || h <= 0) return 0;
@@ -73,8 +89,10 @@ int RenderTargets::ReadPixels(Texture& dest, PixelRect source, int destX, int de
   const auto fw = static_cast<std::size_t>(from->width()), dw = static_cast<std::size_t>(dest.width());
   for (int row = 0; row < h; ++row) {
     // Rows from the bottom; the buffers hold them top first.
-    const std::size_t s = (static_cast<std::size_t>(from->height() - 1 - (sy + row)) * fw + static_cast<std::size_t>(sx)) * 4;
-    const std::size_t d = (static_cast<std::size_t>(dest.height() - 1 - (destY + row)) * dw + static_cast<std::size_t>(destX)) * 4;
+    const std::size_t s =
+        (static_cast<std::size_t>(from->height() - 1 - (sy + row)) * fw + static_cast<std::size_t>(sx)) * 4;
+    const std::size_t d =
+        (static_cast<std::size_t>(dest.height() - 1 - (destY + row)) * dw + static_cast<std::size_t>(destX)) * 4;
     std::copy_n(src.begin() + static_cast<std::ptrdiff_t>(s), static_cast<std::size_t>(w) * 4,
                 dst.begin() + static_cast<std::ptrdiff_t>(d));
   }

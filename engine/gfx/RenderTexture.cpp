@@ -33,7 +33,8 @@ void RenderTexture::RegisterLoader() {
     auto rt = std::make_shared<RenderTexture>();
     if (!AssetFile::LoadRecord(file, *rt, error)) return std::shared_ptr<RenderTexture>();
     if (rt->width < 1 || rt->height < 1 || rt->width > Png::kMaxSide || rt->height > Png::kMaxSide) {
-      if (error) *error = file.string() + ": a render texture is 1 to " + std::to_string(Png::kMaxSide) + " pixels a side";
+      if (error)
+        *error = file.string() + ": a render texture is 1 to " + std::to_string(Png::kMaxSide) + " pixels a side";
       return std::shared_ptr<RenderTexture>();
     }
     if (rt->name.empty()) rt->name = file.stem().string();

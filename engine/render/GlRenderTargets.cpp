@@ -22,7 +22,8 @@ std::vector<const fw::Camera*> TargetCameras(const RenderTexture* only) {
     if (only && c->targetTexture.get() != only) continue;
     out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const fw::Camera* a, const fw::Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const fw::Camera* a, const fw::Camera* b) { return a->depth < b->depth; });
   return out;
 }
 
@@ -65,7 +66,8 @@ GlRenderTargets::Target* GlRenderTargets::TargetFor(const std::shared_ptr<Render
   auto it = targets_.find(rt.get());
   if (it != targets_.end()) {
     Target& t = it->second;
-    if (t.source.lock() == rt && t.color == color && t.width == color->width() && t.height == color->height()) return &t;
+    if (t.source.lock() == rt && t.color == color && t.width == color->width() && t.height == color->height())
+      return &t;
     Free(t);
     targets_.erase(it);
   }

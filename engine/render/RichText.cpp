@@ -16,12 +16,11 @@ struct Named {
 };
 // The common engines' rich-text colour names.
 constexpr std::array<Named, 22> kNames{{
-    {"aqua", 0x00ffff}, {"black", 0x000000}, {"blue", 0x0000ff}, {"brown", 0xa52a2a},
-    {"cyan", 0x00ffff}, {"darkblue", 0x0000a0}, {"fuchsia", 0xff00ff}, {"green", 0x008000},
-    {"grey", 0x808080}, {"gray", 0x808080}, {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},
-    {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"navy", 0x000080}, {"olive", 0x808000},
-    {"orange", 0xffa500}, {"purple", 0x800080}, {"red", 0xff0000}, {"silver", 0xc0c0c0},
-    {"teal", 0x008080}, {"white", 0xffffff},
+    {"aqua", 0x00ffff},      {"black", 0x000000},   {"blue", 0x0000ff},    {"brown", 0xa52a2a},  {"cyan", 0x00ffff},
+    {"darkblue", 0x0000a0},  {"fuchsia", 0xff00ff}, {"green", 0x008000},   {"grey", 0x808080},   {"gray", 0x808080},
+    {"lightblue", 0xadd8e6}, {"lime", 0x00ff00},    {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"navy", 0x000080},
+    {"olive", 0x808000},     {"orange", 0xffa500},  {"purple", 0x800080},  {"red", 0xff0000},    {"silver", 0xc0c0c0},
+    {"teal", 0x008080},      {"white", 0xffffff},
 }};
 
 int Hex(char c) {
@@ -75,14 +74,16 @@ std::optional<glm::vec4> RichText::ParseColor(std::string_view value) {
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (const Named& n : kNames) {
     if (n.name == lower) {
-      return glm::vec4(static_cast<float>((n.rgb >> 16) & 0xff) / 255.0f, static_cast<float>((n.rgb >> 8) & 0xff) / 255.0f,
-                       static_cast<float>(n.rgb & 0xff) / 255.0f, 1.0f);
+      return glm::vec4(static_cast<float>((n.rgb >> 16) & 0xff) / 255.0f,
+                       static_cast<float>((n.rgb >> 8) & 0xff) / 255.0f, static_cast<float>(n.rgb & 0xff) / 255.0f,
+                       1.0f);
     }
   }
   return std::nullopt;
 }
 
-bool RichText::Parse(std::string_view text, const glm::vec4& baseColor, std::string& plain, std::vector<RichStyle>& styles) {
+bool RichText::Parse(std::string_view text, const glm::vec4& baseColor, std::string& plain,
+                     std::vector<RichStyle>& styles) {
   if (!MayHaveMarkup(text)) return false;
   std::string out;
   std::vector<glm::vec4> colors{baseColor};
@@ -98,9 +99,15 @@ bool RichText::Parse(std::string_view text, const glm::vec4& baseColor, std::str
       bool used = true;
       switch (tag) {
         case Tag::BoldOpen: ++bold; break;
-        case Tag::BoldClose: used = bold > 0; if (used) --bold; break;
+        case Tag::BoldClose:
+          used = bold > 0;
+          if (used) --bold;
+          break;
         case Tag::ColorOpen: colors.push_back(color * glm::vec4(1, 1, 1, baseColor.a)); break;
-        case Tag::ColorClose: used = colors.size() > 1; if (used) colors.pop_back(); break;
+        case Tag::ColorClose:
+          used = colors.size() > 1;
+          if (used) colors.pop_back();
+          break;
         case Tag::None: used = false; break;
       }
       if (used) {

@@ -24,7 +24,8 @@ class RichText {
   // Quick test: could the text hold a tag at all?
   static bool MayHaveMarkup(std::string_view text) { return text.find('<') != std::string_view::npos; }
   // False (outputs untouched) when the text has no recognised tag.
-  static bool Parse(std::string_view text, const glm::vec4& baseColor, std::string& plain, std::vector<RichStyle>& styles);
+  static bool Parse(std::string_view text, const glm::vec4& baseColor, std::string& plain,
+                    std::vector<RichStyle>& styles);
   // "#rgb", "#rrggbb", "#rrggbbaa" or a colour name.
   static std::optional<glm::vec4> ParseColor(std::string_view value);
 };

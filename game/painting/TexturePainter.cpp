@@ -224,16 +224,23 @@ std::vector<GameObject*> TexturePainter::LiveMarks() const {
   if (!brushContainer) return out;
   const Transform* t = brushContainer->transform();
   out.reserve(static_cast<std::size_t>(t->childCount()));
-  // Marks already on their way out (destroyed earlier this frame) are not counted again.
+  // Marks removed earlier this frame are switched off already and not counted again.
   for (int i = 0; i < t->childCount(); ++i) {
     GameObject* child = t->GetChild(i)->gameObject();
-    if (!child->IsDestroying()) out.push_back(child);
+    if (child->activeSelf() && !child->IsDestroying()) out.push_back(child);
   }
   return out;
 }
 
+void TexturePainter::RemoveMark(GameObject* mark) {
+  // Off at once, so the canvas no longer shows it and a second removal in this frame skips it;
+  // the object itself goes at the end of the frame.
+  mark->SetActive(false);
+  Destroy(mark);
+}
+
 void TexturePainter::DestroyAllMarks() {
-  for (GameObject* mark : LiveMarks()) Destroy(mark);
+  for (GameObject* mark : LiveMarks()) RemoveMark(mark);
 }
 
 std::shared_ptr<Texture> TexturePainter::SaveTexture() {
@@ -264,7 +271,7 @@ void TexturePainter::EraseSome() {
   std::vector<GameObject*> marks = LiveMarks();
   const std::size_t n = std::min<std::size_t>(marks.size(), kEraseCount);
   for (std::size_t i = 0; i < n; ++i) {
-    Destroy(marks[marks.size() - 1 - i]);
+    RemoveMark(marks[marks.size() - 1 - i]);
     --brushCounter;
   }
 }
@@ -272,7 +279,7 @@ void TexturePainter::EraseSome() {
 void TexturePainter::DeleteCurrentDecal() {
   if (decals.empty()) return;
   decals.pop_back();
-  if (currentDecal) Destroy(currentDecal.Get());
+  if (currentDecal) RemoveMark(currentDecal.Get());
   currentDecal = decals.empty() ? Ref<GameObject>() : decals.back();
 }
 
@@ -337,7 +344,8 @@ void TexturePainter::SaveMyTex(int index) {
 std::shared_ptr<Texture> TexturePainter::SaveMyTexByName(const std::string& name) {
   const std::filesystem::path folder = DataFolder();
   if (!IsPlainFileName(name) || folder.empty()) {
-    Log::Error("TexturePainter: refused to save under the name '" + name + "' (not a plain file name in the data folder)");
+    Log::Error("TexturePainter: refused to save under the name '" + name +
+               "' (not a plain file name in the data folder)");
     return nullptr;
   }
   textex = SaveTexture();
@@ -345,8 +353,12 @@ std::shared_ptr<Texture> TexturePainter::SaveMyTexByName(const std::string& name
   return textex;
 }
 
-void TexturePainter::SaveTexToFile(const Texture& texture, const std::filesystem::path& path) { WritePng(texture, path); }
-void TexturePainter::SaveAsTexture2D(const Texture& texture, const std::filesystem::path& path) { WritePng(texture, path); }
+void TexturePainter::SaveTexToFile(const Texture& texture, const std::filesystem::path& path) {
+  WritePng(texture, path);
+}
+void TexturePainter::SaveAsTexture2D(const Texture& texture, const std::filesystem::path& path) {
+  WritePng(texture, path);
+}
 
 Routine TexturePainter::SaveTextureToFile(std::shared_ptr<Texture> texture) {
   brushCounter = 0;
@@ -420,7 +432,9 @@ std::shared_ptr<Texture> TexturePainter::LoadTexFromFileByName(const std::string
   return loaded;
 }
 
-std::shared_ptr<Texture> TexturePainter::LoadPortrait(const std::filesystem::path& path) { return LoadAsTexture2D(path); }
+std::shared_ptr<Texture> TexturePainter::LoadPortrait(const std::filesystem::path& path) {
+  return LoadAsTexture2D(path);
+}
 
 std::shared_ptr<Texture> TexturePainter::LoadAsTexture2Dopt(const std::filesystem::path& path) {
   anyT.reset();

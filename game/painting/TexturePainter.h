@@ -108,6 +108,7 @@ class TexturePainter : public Component {
  private:
   void SetMainTexture(const std::shared_ptr<Texture>& texture);
   void DestroyAllMarks();
+  void RemoveMark(GameObject* mark);
   std::vector<GameObject*> LiveMarks() const;
   bool WritePng(const Texture& texture, const std::filesystem::path& path);
 
