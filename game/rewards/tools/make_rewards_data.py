@@ -262,8 +262,9 @@ def chest_panel_template():
     chests = []
     for i, x in enumerate((-330, 0, 330)):
         cid = 'chest%d' % i
-        reward = ui_sprite('Reward', (0, 0), 280, 280, 'chest_open', depth=16, oid=cid + 'Reward', active=False, block=True, children=[
-            obj('Coins', oid=cid + 'Coins', children=[
+        # The reward look lets taps through: with keys from the video, opened chests open again.
+        reward = ui_sprite('Reward', (0, 0), 280, 280, 'chest_open', depth=16, oid=cid + 'Reward', active=False, children=[
+            obj('Coins', oid=cid + 'Coins', active=False, children=[
                 ui_sprite('Coin', (-50, -95), 70, 70, 'coin', depth=17),
                 ui_label('Amount', (30, -95), '0', size=52, color='#ffe060', w=140, h=70, depth=18, oid=cid + 'Amount')]),
             obj('Skin', oid=cid + 'Skin', active=False, children=[ui_label('Text', (0, -95), 'A SKIN!', size=44, w=240, depth=18)])])

@@ -1,0 +1,166 @@
+// The rewards' panels and buttons in the shipped battle scene, pressed as a finger would press them:
+// taps at their place on screen through the engine's input. The shop from the start and win panels,
+// its draw, pages, skins and back button; the chest panel's chests, keys video and leave button; the
+// loot chest on the tower; the new flag's video button.
+#include <gtest/gtest.h>
+
+#include "engine/camera/Camera.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "game/battle/Tower.h"
+#include "engine/ui/Label.h"
+#include "game/rewards/Chest.h"
+#include "tests/rewards/RewardsFixture.h"
+
+namespace fw::game::test_rewards {
+namespace {
+
+using fw::test::TapObject;
+
+constexpr const char* kShopPanel = "UI Root/Shop/ShopPanel";
+
+class TapTest : public RewardsTest {
+ protected:
+  void SetUp() override {
+    RewardsTest::SetUp();
+    Prefs::SetInt("IsTutorial", 0);  // no tutorial offer over the start panel
+  }
+  bool Active(const std::string& path) const {
+    const GameObject* go = Find(path);
+    return go && go->activeInHierarchy();
+  }
+  std::string ItemPath(int k) const { return std::string(kShopPanel) + "/Page" + std::to_string(k / 4) + "/Item" + std::to_string(k); }
+  // Taps a point of the screen (pixels, origin bottom-left) through the scripted input.
+  void TapScreen(Vec2 at) {
+    Input::Script().Tap(at);
+    for (int i = 0; i < 10 && !Input::Script().done(); ++i) Frames(1);
+    Frames(1);
+  }
+};
+
+TEST_F(TapTest, TheShopOpensFromTheStartPanelSellsByDrawAndDressesInOwnedSkinsOnly) {
+  LoadBattle();
+  ASSERT_TRUE(TapObject("UI Root/StartPanel/ShopButton"));
+  ASSERT_TRUE(Active(kShopPanel));
+  EXPECT_EQ(Find(kShopPanel + std::string("/Price/Amount"))->GetComponent<Label>()->text, std::to_string(Shop().categoryPrices[1]));
+
+  // A locked skin refuses the tap.
+  ASSERT_TRUE(TapObject(ItemPath(2)));
+  EXPECT_EQ(Skins().currentPlayer, 0);
+
+  // Too little money: the draw button does nothing.
+  ASSERT_TRUE(TapObject(kShopPanel + std::string("/Buy")));
+  Frames(30);
+  EXPECT_EQ(Shop().OwnedSkins(), 1);
+
+  // With the price in hand: the draw takes it and gives one new skin.
+  SetMoney(Shop().categoryPrice);
+  ASSERT_TRUE(TapObject(kShopPanel + std::string("/Buy")));
+  EXPECT_EQ(Wallet().currency, 0);
+  Frames(2);
+  EXPECT_FALSE(TapObject(kShopPanel + std::string("/Back"))) << "the block covers the panel during the draw";
+  ASSERT_TRUE(RunUntil([&] { return !Shop().isDrawing; }, 8));
+  EXPECT_EQ(Shop().OwnedSkins(), 2);
+  ShopItem* got = Shop().ci;
+  ASSERT_NE(got, nullptr);
+  EXPECT_NE(got->index, 0);
+
+  // Its page, then the skin itself: worn.
+  if (got->index >= 4) {
+    ASSERT_TRUE(TapObject(kShopPanel + std::string("/Right")));
+  }
+  EXPECT_EQ(Shop().currentSkinGroup, got->index / 4);
+  ASSERT_TRUE(TapObject(ItemPath(got->index)));
+  EXPECT_EQ(Skins().currentPlayer, got->index);
+  EXPECT_EQ(Prefs::GetInt("PlayerSkin", -1), got->index);
+  EXPECT_FALSE(Find(ItemPath(got->index) + "/Locked")->activeSelf());
+  // The pages turn both ways by their buttons.
+  const int page = Shop().currentSkinGroup;
+  ASSERT_TRUE(TapObject(kShopPanel + std::string("/Left")));
+  EXPECT_EQ(Shop().currentSkinGroup, 1 - page);
+  ASSERT_TRUE(TapObject(kShopPanel + std::string("/Right")));
+  EXPECT_EQ(Shop().currentSkinGroup, page);
+
+  // Back to the start panel, whose play button works again.
+  ASSERT_TRUE(TapObject(kShopPanel + std::string("/Back")));
+  EXPECT_FALSE(Active(kShopPanel));
+  ASSERT_TRUE(TapObject("UI Root/StartPanel/PlayButton"));
+  EXPECT_TRUE(Gc().isGameOn);
+}
+
+TEST_F(TapTest, TheWinPanelOpensTheShopAndTheLootChestOpensByATapOnTheTower) {
+  LoadBattle();
+  ASSERT_TRUE(TapObject("UI Root/StartPanel/PlayButton"));
+  Gc().GameOver(true);
+  ASSERT_TRUE(Active("UI Root/WinPanel"));
+  Seconds(1.5);  // the camera glides to the win view
+  // The chest on the tower top, through the win panel.
+  const Vec3 at = Gc().myCamera->WorldToScreenPoint(Box().transform()->position() + Vec3(0, 0.4f, 0));
+  ASSERT_GT(at.z, 0);
+  TapScreen(Vec2(at));
+  EXPECT_TRUE(Box().isOpened);
+  ASSERT_TRUE(RunUntil([&] { return !Box().lastReward.empty(); }, 3));
+  EXPECT_EQ(Box().lastReward, "skin") << "the first opening gives a skin";
+
+  ASSERT_TRUE(TapObject("UI Root/WinPanel/ShopButton"));
+  EXPECT_TRUE(Active(kShopPanel));
+  EXPECT_TRUE(Find(ItemPath(Box().skinNum) + "/Locked") && !Find(ItemPath(Box().skinNum) + "/Locked")->activeSelf())
+      << "the skin won shows unlocked in the shop";
+  ASSERT_TRUE(TapObject(kShopPanel + std::string("/Back")));
+  ASSERT_TRUE(TapObject("UI Root/WinPanel/NextButton"));
+  EXPECT_TRUE(Gc().isGameOn);
+}
+
+TEST_F(TapTest, ThreeKeysOpenTheChestPanelWhoseChestsAndButtonsWorkByTaps) {
+  Prefs::SetInt("Keys", 3);
+  LoadBattle();
+  ASSERT_TRUE(TapObject("UI Root/StartPanel/PlayButton"));
+  Gc().GameOver(true);
+  ASSERT_TRUE(Active("UI Root/ChestPanel"));
+  EXPECT_FALSE(Active("UI Root/WinPanel"));
+  const int before = Wallet().currency;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapObject("UI Root/ChestPanel/Chests/Chest" + std::to_string(i)));
+  EXPECT_EQ(Gc().keys, 0);
+  // Each opened chest shows its reward: the coins it paid, or an empty chest.
+  int shownCoins = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Chest& chest = *Find("UI Root/ChestPanel/Chests/Chest" + std::to_string(i))->GetComponent<Chest>();
+    EXPECT_TRUE(chest.rewardGroup->activeSelf());
+    if (chest.groupCoin->activeSelf()) shownCoins += chest.coinsReward;
+  }
+  EXPECT_EQ(Wallet().currency - before, shownCoins);
+  const int spent = Wallet().currency;
+  ASSERT_TRUE(TapObject("UI Root/ChestPanel/Chests/Chest0")) << "an opened chest can be tapped again";
+  EXPECT_EQ(Wallet().currency, spent) << "without keys it gives nothing";
+
+  // The keys video, once.
+  WaitForVideo();
+  ASSERT_TRUE(TapObject("UI Root/ChestPanel/Chests/BtnAddKeys"));
+  WatchToTheEnd();
+  EXPECT_EQ(Gc().keys, 3);
+  EXPECT_FALSE(Active("UI Root/ChestPanel/Chests/BtnAddKeys"));
+  EXPECT_FALSE(Active("UI Root/ChestPanel/ContinueButton")) << "no leaving while keys remain";
+  // The three new keys open the chests again, though their rewards still show.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapObject("UI Root/ChestPanel/Chests/Chest" + std::to_string(i)));
+  EXPECT_EQ(Gc().keys, 0);
+  ASSERT_TRUE(TapObject("UI Root/ChestPanel/ContinueButton"));
+  EXPECT_TRUE(Gc().isGameOn);
+}
+
+TEST_F(TapTest, TheNewFlagsVideoButtonGivesTheNextFlagOnceWatched) {
+  LoadBattle();
+  ASSERT_TRUE(TapObject("UI Root/StartPanel/PlayButton"));
+  Gc().nextFlagLevel = 99;
+  Gc().GameOver(true);
+  ASSERT_TRUE(Active("UI Root/FlagPanel"));
+  WaitForVideo();
+  ASSERT_TRUE(TapObject("UI Root/FlagPanel/TakeButton"));
+  EXPECT_EQ(Skins().currentFlag, 0);
+  WatchToTheEnd();
+  EXPECT_EQ(Skins().currentFlag, 1);
+  EXPECT_EQ(Prefs::GetInt("FlagSkin", -1), 1);
+  EXPECT_TRUE(Active("UI Root/WinPanel"));
+}
+
+}  // namespace
+}  // namespace fw::game::test_rewards
