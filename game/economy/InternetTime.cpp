@@ -14,16 +14,26 @@
 namespace fw::game {
 namespace {
 
-std::optional<std::string> gOverride;
-[[maybe_unused]] const bool kReset = (Engine::RegisterStaticReset([] { gOverride.reset(); }), true);
-
 struct TimeSource {
   std::string address;
   double timeoutSeconds = 10.0;
 };
 
+std::optional<std::string> gOverride;
+// The settings file as read for this engine (its assets folder does not change while it runs).
+struct ReadSettings {
+  std::optional<TimeSource> source;
+  std::string why;
+};
+std::optional<ReadSettings> gSettings;
+[[maybe_unused]] const bool kReset = (Engine::RegisterStaticReset([] {
+                                        gOverride.reset();
+                                        gSettings.reset();
+                                      }),
+                                      true);
+
 // The address and timeout, or absent with the reason.
-std::optional<TimeSource> ReadTimeSource(std::string* why) {
+std::optional<TimeSource> ReadTimeSourceFile(std::string* why) {
   TimeSource source;
   const std::filesystem::path file = Resources::Root() / InternetTime::kSettingsFile;
   std::ifstream in(file);
@@ -59,9 +69,21 @@ std::optional<TimeSource> ReadTimeSource(std::string* why) {
   return source;
 }
 
+std::optional<TimeSource> ReadTimeSource(std::string* why) {
+  if (!gSettings) {
+    gSettings.emplace();
+    gSettings->source = ReadTimeSourceFile(&gSettings->why);
+  }
+  *why = gSettings->why;
+  return gSettings->source;
+}
+
 }  // namespace
 
-void InternetTime::SetTimeSourceOverride(std::optional<std::string> address) { gOverride = std::move(address); }
+void InternetTime::SetTimeSourceOverride(std::optional<std::string> address) {
+  gOverride = std::move(address);
+  gSettings.reset();  // the override is part of what was read
+}
 
 const std::optional<std::string>& InternetTime::TimeSourceOverride() { return gOverride; }
 
