@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/Log.h"
+#include "game/economy/CustomCurrencyData.h"
 #include "game/economy/RewardedVideoController.h"
 
 namespace fw::game {
@@ -21,7 +22,10 @@ void DailyRewardClaimController::ClaimMoney(int value) {
   if (RewardedVideoController* wallet = RewardedVideoController::Instance.Get()) wallet->AddCurrency(value, true);
 }
 
-void DailyRewardClaimController::ClaimCrystals(int value) { Log::Info("Crystals Added +" + std::to_string(value)); }
+void DailyRewardClaimController::ClaimCrystals(int value) {
+  Log::Info("Crystals Added +" + std::to_string(value));
+  if (CustomCurrencyData* store = CustomCurrencyData::Instance.Get()) store->AddCustomCurrency(value, true);
+}
 
 void DailyRewardClaimController::ClaimGameItem(const std::string& rewardValue) {
   Log::Info("ClaimGameItem +" + rewardValue);
@@ -31,7 +35,9 @@ void DailyRewardClaimController::ClaimCustom(const std::string& rewardValue) {
   Log::Info("ClaimCustom +" + rewardValue);
 }
 
-bool DailyRewardClaimController::PaysOut(DailyRewardType type) { return type != DailyRewardType::Crystals; }
+bool DailyRewardClaimController::PaysOut(DailyRewardType type) {
+  return type != DailyRewardType::Crystals || CustomCurrencyData::Instance;
+}
 
 void DailyRewardItem::ClaimReward() {
   rewardClaimed = true;

@@ -1,6 +1,7 @@
-// Pays a daily reward by type. Money goes into the wallet; crystals into the crystal store when the
-// game has one (without it a crystal day pays nothing, so the calendar does not offer it as a
-// reward: PaysOut); game items and custom rewards have no grant of their own and are only logged.
+// Pays a daily reward by type. Money goes into the wallet, crystals into the crystal store
+// (CustomCurrencyData); a scene without that store cannot pay a crystal day, so the calendar does not
+// offer one there (PaysOut). Game items and custom rewards have no grant of their own and are only
+// logged.
 #pragma once
 
 #include <string>

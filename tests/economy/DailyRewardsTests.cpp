@@ -14,6 +14,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "game/economy/ClaimButton.h"
+#include "game/economy/CustomCurrencyData.h"
+#include "game/economy/DailyRewardClaimController.h"
 #include "game/economy/DailyRewardsController.h"
 #include "game/economy/InternetTime.h"
 #include "tests/economy/ShippedSceneFixture.h"
@@ -87,8 +89,18 @@ TEST_F(DailyRewardsTest, FirstOpenEverShowsDayOneAndAClaimPaysAndStoresTheNextMi
   EXPECT_EQ(ShownValue(6), "850");
   const int before = Money();
 
+  engine().trace().Record(true);
   Claim();
   EXPECT_EQ(Money(), before + 100);
+  // The claim asked the network once and played the money day's sound.
+  const auto http = engine().trace().LinesOf("http");
+  ASSERT_EQ(http.size(), 1u);
+  EXPECT_EQ(http[0]["url"], server_.Url("/"));
+  ASSERT_EQ(engine().trace().LinesOf("httpAnswer").size(), 1u);
+  EXPECT_EQ(engine().trace().LinesOf("httpAnswer")[0]["status"], 200);
+  bool rewardSound = false;
+  for (const auto& line : engine().trace().LinesOf("sound")) rewardSound |= line.value("clip", "") == "getReward";
+  EXPECT_TRUE(rewardSound);
   EXPECT_EQ(Prefs::GetInt("DailyRewardDay", -1), 0);
   EXPECT_EQ(Prefs::GetInt("DailyRewardDay_0"), 1);
   ASSERT_TRUE(StoredNextClaim());
@@ -134,19 +146,22 @@ TEST_F(DailyRewardsTest, ReopeningDecidesTheDayByTheTimeSinceTheNextClaimMoment)
 
 TEST_F(DailyRewardsTest, AWeekOfClaimsPaysTheSeriesAndStartsOverAfterTheLastDay) {
   int start = 0;
+  int crystals = 0;
   for (int day = 0; day < 7; ++day) {
     SCOPED_TRACE(day);
     StartAndOpen(1994, 11, 15 + day, 12);
     if (day == 0) start = Money();
+    if (day == 6) crystals = CustomCurrencyData::Instance->currentValue;
     ASSERT_EQ(ShownActiveDay(), day + 1);
     Claim();
     EXPECT_EQ(Prefs::GetInt("DailyRewardDay", -1), day);
   }
-  // 100 + 150 + 250 + 400 + 600 + 850; day 7 is a crystal day, and this game has no crystal store
-  // yet: it pays nothing and shows no amount.
+  // 100 + 150 + 250 + 400 + 600 + 850 money; day 7 pays 100 crystals into the crystal store.
   EXPECT_EQ(Money(), start + 2350);
-  EXPECT_EQ(ShownValue(7), "(hidden)");
+  EXPECT_EQ(ShownValue(7), "100");
   EXPECT_EQ(Calendar().dailyRewards[6].rewardType, DailyRewardType::Crystals);
+  EXPECT_EQ(CustomCurrencyData::Instance->currentValue, crystals + 100);
+  EXPECT_EQ(Prefs::GetInt("CustomCurrencyValue"), crystals + 100);
 
   StartAndOpen(1994, 11, 22, 12);
   EXPECT_EQ(ShownActiveDay(), 1);
@@ -364,6 +379,34 @@ TEST_F(DailyRewardsLogicTest, TheDayWindowIsOneDayAndOneSecond) {
     EXPECT_EQ(controller_->currentRewardDay, c.day);
     EXPECT_EQ(Prefs::HasKey("DailyRewardDay_2"), c.keptMarks);
   }
+}
+
+TEST_F(DailyRewardsLogicTest, ACrystalDayPaysIntoTheCrystalStoreAndIsNotOfferedWithoutOne) {
+  DailyRewardItem day;
+  day.name = "Crystals_150";
+  day.rewardType = DailyRewardType::Crystals;
+  day.rewardValue = "150";
+  EXPECT_FALSE(DailyRewardClaimController::PaysOut(DailyRewardType::Crystals));
+  EXPECT_TRUE(DailyRewardClaimController::PaysOut(DailyRewardType::Money));
+  LogCapture log;
+  day.ClaimReward();
+  EXPECT_TRUE(day.rewardClaimed);
+  EXPECT_TRUE(log.Contains("Crystals Added +150"));
+  EXPECT_FALSE(Prefs::HasKey("CustomCurrencyValue"));
+
+  auto* store = CreateGameObject("Crystals")->AddComponent<CustomCurrencyData>();
+  Frames(1);
+  ASSERT_EQ(CustomCurrencyData::Instance.Get(), store);
+  EXPECT_TRUE(DailyRewardClaimController::PaysOut(DailyRewardType::Crystals));
+  const int before = store->currentValue;
+  day.ClaimReward();
+  EXPECT_EQ(store->currentValue, before + 150);
+  // An amount that is not a whole number pays nothing, with a line that says so.
+  DailyRewardItem broken = day;
+  broken.rewardValue = "1e3";
+  broken.ClaimReward();
+  EXPECT_EQ(store->currentValue, before + 150);
+  EXPECT_TRUE(log.Contains("is not a whole number"));
 }
 
 TEST_F(DailyRewardsLogicTest, ADamagedNextClaimMomentStartsTheCycleAgain) {
