@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/gfx/TextAnchor.h"
 #include "engine/reflect/TypeInfo.h"
@@ -15,6 +16,19 @@
 namespace fw {
 
 enum class LabelOverflow : std::uint8_t { ShrinkContent, ClampContent, ResizeFreely, ResizeHeight };
+
+// What the player reads instead of a label's text: the game installs one that gives the text in
+// the player's language. Translate returns null to keep the text as it is; a returned string must
+// stay valid until the translator changes or goes. Called while the UI is collected every frame,
+// so an answer already known must not allocate.
+class TextTranslator {
+ public:
+  virtual ~TextTranslator() = default;
+  virtual const std::string* Translate(std::string_view text) const = 0;
+  // The installed translator stays owned by the caller; nullptr shows texts as they are.
+  static void Install(const TextTranslator* translator);
+  static const TextTranslator* Installed();
+};
 
 class Label : public Widget {
  public:
@@ -27,6 +41,8 @@ class Label : public Widget {
   float lineSpacing = 1.0f;
 
   void SetText(const std::string& value) { text = value; }
+  // The text as drawn: `text` through the installed translator.
+  const std::string& displayText() const;
   bool wraps() const { return overflow != LabelOverflow::ResizeFreely; }
   bool draws() const override { return true; }
 

@@ -449,7 +449,7 @@ void UiSystem::CollectDrawables(std::vector<UiDrawItem>& out) {
       if (const Label* label = As<Label>(wc)) {
         if (label->text.empty()) continue;
         item.kind = UiDrawItem::Kind::Text;
-        item.text = label->text;
+        item.text = label->displayText();
         item.fontSize = static_cast<float>(label->fontSize);
         item.align = label->alignment;
         item.wrap = label->wraps();

@@ -1,6 +1,9 @@
 #include "game/shell/LanguageTexts.h"
 
+#include <cctype>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -81,11 +84,85 @@ std::set<std::string>& ReportedMissing() {
   return names;
 }
 
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using TextMap = std::unordered_map<std::string, std::string, StringHash, std::equal_to<>>;
+
+bool HasLetters(std::string_view text) {
+  for (unsigned char c : text)
+    if (std::isalpha(c) || c >= 0x80) return true;
+  return false;
+}
+
+// Every label drawn reads through this: in Russian, a text that is the English of a table entry
+// shows the entry's Russian; an entry whose English holds "{}" matches texts that differ only
+// there ("LEVEL {}" shows "LEVEL 12" as "УРОВЕНЬ 12"). Answers are cached, so a label shown
+// again costs one lookup and no allocation. A Russian player meeting an English text the table
+// lacks sees it as it is, and the text is logged once.
+class TableTranslator : public TextTranslator {
+ public:
+  void Rebuild(const std::vector<LanguageText>& texts, bool inverse) {
+    exact_.clear();
+    patterns_.clear();
+    cache_.clear();
+    inverse_ = inverse;
+    for (const LanguageText& t : texts) {
+      if (t.russian.empty() || t.english.empty()) continue;
+      if (t.english.find("{}") != std::string::npos) patterns_.push_back(t);
+      else exact_.emplace(t.english, t.russian);  // the first entry of a text wins
+    }
+  }
+
+  const std::string* Translate(std::string_view text) const override {
+    if (inverse_ || !SystemLanguage::IsRussian()) return nullptr;
+    if (auto it = exact_.find(text); it != exact_.end()) return &it->second;
+    if (auto it = cache_.find(text); it != cache_.end()) return it->second.empty() ? nullptr : &it->second;
+    std::string shown = Match(text);
+    if (shown.empty() && HasLetters(text) && ReportedMissing().insert(std::string(text)).second)
+      Log::Error("Text With Name  " + std::string(text) + "  Dont Found");
+    auto [it, added] = cache_.emplace(std::string(text), std::move(shown));
+    return it->second.empty() ? nullptr : &it->second;
+  }
+
+ private:
+  std::string Match(std::string_view text) const {
+    for (const LanguageText& p : patterns_) {
+      const auto at = p.english.find("{}");
+      const std::string_view before(p.english.data(), at), after(p.english.data() + at + 2);
+      if (text.size() < before.size() + after.size() || !text.starts_with(before) || !text.ends_with(after)) continue;
+      const std::string_view middle = text.substr(before.size(), text.size() - before.size() - after.size());
+      if (middle.empty()) continue;
+      const auto rat = p.russian.find("{}");
+      if (rat == std::string::npos) return p.russian;
+      return p.russian.substr(0, rat) + std::string(middle) + p.russian.substr(rat + 2);
+    }
+    return {};
+  }
+
+  TextMap exact_;
+  std::vector<LanguageText> patterns_;
+  mutable TextMap cache_;  // texts met so far: their Russian, or "" for none
+  bool inverse_ = false;
+};
+
+TableTranslator& Translator() {
+  static TableTranslator translator;
+  return translator;
+}
+
 }  // namespace
 
 void LanguageTexts::OnCreate() {
   Instance = this;
   for (const std::string& file : textFiles) ReadTextFile(file, texts);
+  Translator().Rebuild(texts, IsDebugInverseLanguages);
+  TextTranslator::Install(&Translator());
+}
+
+void LanguageTexts::OnDestroy() {
+  if (TextTranslator::Installed() == &Translator() && Instance.Get() == this) TextTranslator::Install(nullptr);
 }
 
 bool LanguageTexts::UsesRussian() const { return SystemLanguage::IsRussian() && !IsDebugInverseLanguages; }

@@ -1,5 +1,7 @@
 // The game's text table in English and Russian, and the per-scene switcher of labels and sprites.
 // The language is the device's (SystemLanguage); every language but Russian reads English.
+// The table also translates every label as it is drawn (TextTranslator): panels are designed in
+// English and a Russian player reads the table's Russian for each of their texts.
 //
 //   if (auto* lt = LanguageTexts::Instance.Get()) label->SetText(lt->GetText("RateText"));
 #pragma once
@@ -50,6 +52,7 @@ class LanguageTexts : public Component {
   static inline Event<> OnLanguageChanged;
 
   void OnCreate() override;
+  void OnDestroy() override;
   static void Describe(TypeBuilder<LanguageTexts>& t);
 };
 

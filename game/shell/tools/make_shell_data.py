@@ -136,7 +136,7 @@ def loading_scene():
 
 
 # The text table: one file of entries per subsystem, read by the scene's LanguageTexts.
-TEXT_FILES = ['texts/shell.json']
+TEXT_FILES = ['texts/shell.json', 'texts/ui.json']
 
 
 def language_texts():
