@@ -629,6 +629,7 @@ def scene():
         obj('Settings', oid='settings', comps=[comp('VibrationController')]),
         tpl_obj('ui/SoundManager'),
         tpl_obj('shell/LanguageTexts'),
+        tpl_obj('services/DirectAds'),
         dict(tpl_obj('shell/RatePrompt'), components=[comp('StarsRateController', windowParent=ref('uiRoot'))]),
         tpl_obj('economy/CrystalStore'),
     ])
