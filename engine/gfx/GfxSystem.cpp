@@ -13,6 +13,22 @@ GfxSystem* GfxSystem::Of() {
   return engine ? engine->GetSystem<GfxSystem>() : nullptr;
 }
 
+namespace {
+
+template <class T>
+void AddWeak(std::vector<std::weak_ptr<const T>>& list, const std::shared_ptr<const T>& asset) {
+  if (!asset) return;
+  std::erase_if(list, [](const std::weak_ptr<const T>& w) { return w.expired(); });
+  for (const auto& w : list)
+    if (w.lock() == asset) return;
+  list.push_back(asset);
+}
+
+}  // namespace
+
+void GfxSystem::Preload(const std::shared_ptr<const Texture>& texture) { AddWeak(preloadTextures_, texture); }
+void GfxSystem::Preload(const std::shared_ptr<const Model>& model) { AddWeak(preloadModels_, model); }
+
 void GfxSystem::OnAfterUpdate() {
   const double scaled = Time::deltaTime();
   const double unscaled = Time::unscaledDeltaTime();

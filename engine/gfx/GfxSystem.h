@@ -4,6 +4,7 @@
 // (unscaled for useUnscaledTime) and samples trails. GfxScene::Collect reads it for the renderer.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -15,6 +16,8 @@ class Light;
 class ParticleSystem;
 class TrailRenderer;
 class WorldText;
+class Texture;
+class Model;
 
 class GfxSystem : public EngineSystem {
  public:
@@ -41,6 +44,14 @@ class GfxSystem : public EngineSystem {
   const std::vector<TrailRenderer*>& trails() const { return trails_; }
   const std::vector<WorldText*>& worldTexts() const { return texts_; }
 
+  // Pictures and models the scene will draw later (another location's sky, the tower meshes it
+  // switches to): the renderer uploads them ahead of use, one of each a frame, so the frame that
+  // first draws one does not pay for it. Held weakly: one that is gone is dropped.
+  void Preload(const std::shared_ptr<const Texture>& texture);
+  void Preload(const std::shared_ptr<const Model>& model);
+  const std::vector<std::weak_ptr<const Texture>>& preloadTextures() const { return preloadTextures_; }
+  const std::vector<std::weak_ptr<const Model>>& preloadModels() const { return preloadModels_; }
+
   void OnAfterUpdate() override;
   // After animators (100) and tweens (200), so effects move with this frame's animated positions,
   // and after every other service: the system is added on first use, possibly while the engine
@@ -66,6 +77,8 @@ class GfxSystem : public EngineSystem {
   std::vector<TrailRenderer*> trails_;
   std::vector<WorldText*> texts_;
   std::vector<ParticleSystem*> walk_;  // reused snapshot of particles_
+  std::vector<std::weak_ptr<const Texture>> preloadTextures_;
+  std::vector<std::weak_ptr<const Model>> preloadModels_;
 };
 
 }  // namespace fw

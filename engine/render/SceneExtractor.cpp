@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Light.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/MeshRenderer.h"
@@ -233,6 +234,7 @@ void SceneExtractor::Extract(RenderFrame& frame) {
   ExtractGfx(frame, mask);
   ExtractSprites(frame, mask);
   ExtractUi(frame);
+  Preload();
   if (--framesToSweep_ <= 0) {
     framesToSweep_ = kSweepInterval;
     Sweep();
@@ -294,6 +296,24 @@ void SceneExtractor::ExtractCamera(RenderFrame& frame, const fw::Camera* cam) {
   if (const auto* sky = cam->gameObject()->GetComponent<Skybox>(); sky && sky->material) {
     frame.camera.skyTexture = TextureId(sky->material->mainTexture.shared());
     frame.camera.skyTint = ToVec4(sky->material->color);
+  }
+}
+
+void SceneExtractor::Preload() {
+  const GfxSystem* gfx = GfxSystem::Of();
+  if (!gfx) return;
+  // One picture and one model a frame that is not on the GPU yet.
+  for (const auto& weak : gfx->preloadTextures()) {
+    const std::shared_ptr<const Texture> t = weak.lock();
+    if (!t || textures_.count(t.get())) continue;
+    TextureId(t);
+    break;
+  }
+  for (const auto& weak : gfx->preloadModels()) {
+    const std::shared_ptr<const Model> m = weak.lock();
+    if (!m || meshes_.count(m.get())) continue;
+    MeshId(m);
+    break;
   }
 }
 

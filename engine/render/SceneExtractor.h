@@ -86,6 +86,8 @@ class SceneExtractor {
   void ExtractGfx(RenderFrame& frame, int cullingMask);
   void ExtractSprites(RenderFrame& frame, int cullingMask);
   void ExtractUi(RenderFrame& frame);
+  // Uploads what GfxSystem::Preload lists ahead of its first use.
+  void Preload();
 
   GpuResources& gpu_;
   GfxFrame gfx_;

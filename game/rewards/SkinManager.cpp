@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/gfx/GfxSystem.h"
+#include "engine/gfx/Model.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiSprite.h"
 #include "game/battle/GameController.h"
@@ -84,6 +86,20 @@ void SkinManager::OnCreate() {
   const std::string problem = CheckContent();
   locationsUsable_ = problem.empty();
   if (!locationsUsable_) Log::Error("SkinManager on '" + gameObject()->name + "': content error: " + problem + "; the location look is not changed");
+  PreloadLooks();
+}
+
+void SkinManager::PreloadLooks() const {
+  // Every location's sky and tower meshes, read now and handed to the renderer to upload ahead of
+  // use: the frame that switches a look then only swaps references.
+  GfxSystem& gfx = GfxSystem::Get();
+  for (const Asset<Texture>& sky : skyTextures) gfx.Preload(std::shared_ptr<const Texture>(sky.shared()));
+  for (const TowerLayer& layer : towerLayers) {
+    for (const std::string& mesh : layer.layers) {
+      if (mesh.find('/') == std::string::npos) continue;  // a built-in shape
+      if (Asset<Model> model = Resources::Load<Model>(mesh)) gfx.Preload(std::shared_ptr<const Model>(model.shared()));
+    }
+  }
 }
 
 void SkinManager::OnStart() {

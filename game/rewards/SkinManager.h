@@ -89,6 +89,7 @@ class SkinManager : public Component, public ISkinManager {
   static void Describe(TypeBuilder<SkinManager>& t);
 
  private:
+  void PreloadLooks() const;
   bool locationsUsable_ = true;
 };
 

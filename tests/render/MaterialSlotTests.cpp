@@ -1,13 +1,16 @@
 // What the extractor hands the renderer for renderers with several material slots (one draw per
 // slot; a model made of parts draws part i with slot i) and for a camera's sky material.
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Material.h"
+#include "engine/gfx/Skybox.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Model.h"
 #include "engine/gfx/Texture.h"
@@ -116,6 +119,42 @@ TEST_F(MaterialSlotTest, TheSkyMaterialsTextureIsTheSkyAndFollowsItsMaterial) {
   // A camera that clears to a colour draws no sky picture.
   engine().scenes().active().FindPath("Cam")->GetComponent<fw::Camera>()->clearFlags = fw::CameraClearFlags::SolidColor;
   EXPECT_EQ(Extract().camera.skyTexture, 0);
+}
+
+TEST_F(MaterialSlotTest, PreloadedPicturesAndModelsAreUploadedAheadOneOfEachAFrame) {
+  LoadScene(R"({"objects": [{"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})");
+  std::vector<std::shared_ptr<Texture>> skies;
+  for (int i = 0; i < 3; ++i) {
+    skies.push_back(std::make_shared<Texture>(8, 4, Color{0.1f * static_cast<float>(i), 0, 0, 1}));
+    GfxSystem::Get().Preload(std::shared_ptr<const Texture>(skies.back()));
+  }
+  GfxSystem::Get().Preload(std::shared_ptr<const Texture>(skies[1]));  // listed once
+  auto model = Resources::Load<Model>("models/slot_two_parts");
+  GfxSystem::Get().Preload(std::shared_ptr<const Model>(model.shared()));
+  ASSERT_EQ(GfxSystem::Get().preloadTextures().size(), 3u);
+
+  Extract();
+  EXPECT_EQ(gpu_.creates, 1);
+  EXPECT_EQ(gpu_.meshCreates, 1);
+  Extract();
+  Extract();
+  EXPECT_EQ(gpu_.creates, 3);
+  Extract();
+  EXPECT_EQ(gpu_.creates, 3) << "each once";
+  EXPECT_EQ(gpu_.meshCreates, 1);
+
+  // Drawing one later finds it on the GPU: no upload in that frame.
+  auto sky = std::make_shared<fw::Material>();
+  sky->mainTexture = Asset<Texture>(skies[2], "textures/preloaded");
+  Resources::Put<fw::Material>("materials/preloaded_sky", sky);
+  engine().scenes().active().FindPath("Cam")->AddComponent<Skybox>()->material = Resources::Load<fw::Material>("materials/preloaded_sky");
+  EXPECT_NE(Extract().camera.skyTexture, 0);
+  EXPECT_EQ(gpu_.creates, 3);
+
+  // A picture that is gone is dropped, not uploaded.
+  skies[0].reset();
+  GfxSystem::Get().Preload(std::shared_ptr<const Texture>(skies[1]));
+  EXPECT_EQ(GfxSystem::Get().preloadTextures().size(), 2u);
 }
 
 }  // namespace

@@ -288,7 +288,7 @@ Color PaintGround(int loc, float u, float v) {
     default: {  // dark earth covered in autumn leaves
       Color c = Mix(Hex(0x3a2a1a), Hex(0x5a4026), Fbm2(p, 47, 3));
       for (int layer = 0; layer < 3; ++layer) {
-        const Vec2 g = p * (2.0f + static_cast<float>(layer)) + Vec2(static_cast<float>(layer) * 7.3f);
+        const Vec2 g = p * (0.5f + 0.25f * static_cast<float>(layer)) + Vec2(static_cast<float>(layer) * 7.3f);
         const auto gx = static_cast<std::int32_t>(g.x), gy = static_cast<std::int32_t>(g.y);
         const float r = Rand(gx, gy, layer, 48);
         if (r < 0.55f) continue;

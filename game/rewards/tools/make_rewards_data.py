@@ -312,7 +312,7 @@ def shop_template():
     panel = obj('ShopPanel', oid='shopPanel', active=False, comps=[
         comp('Widget', width=1080, height=1920, depth=40, blocksTouches=True),
         comp('PanelSwitch', hide=[ref('shopPanel')])], children=[
-        ui_sprite('Dim', (0, 0), 1080, 1920, color='#141c30f0', depth=40),
+        ui_sprite('Dim', (0, 0), 1080, 1920, color='#141c30', depth=40),
         ui_label('Title', (0, 780), 'SKINS', size=110, w=900, h=150, depth=45),
         ui_sprite('MoneyCoin', (-90, 660), 70, 70, 'coin', depth=42),
         ui_label('Money', (40, 660), '0', size=60, color='#ffe060', w=260, h=80, depth=45, oid='shopMoney'),
