@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "game/battle/BotTask.h"
 #include "game/battle/GameController.h"
@@ -16,8 +17,8 @@
 #include "game/economy/CustomCurrencyData.h"
 #include "game/economy/CustomTimeBasedItem.h"
 #include "game/economy/IndicatorController.h"
-#include "game/shell/OpenPopup.h"
 #include "game/economy/Roulette.h"
+#include "game/shell/OpenPopup.h"
 
 namespace fw::game {
 namespace {
@@ -66,7 +67,8 @@ class EconomyBotTask : public BotTask {
     auto* button = RouletteButton(bot);
     Roulette* wheel = button ? button->rouletteScript.Get() : nullptr;
     if (!wheel) return false;
-    if (!Shown(wheel->gameObject())) return OpenWheelForFreeSpin(bot, *button);
+    if (!Shown(wheel->gameObject()))
+      return CloseCalendarOpenedWithTheWheel(bot) || OpenWheelForFreeSpin(bot, *button, *wheel);
     if (wheel->isToGive) return true;
     if (button->available && button->state == CustomTimeBasedItem::RouletteState::Free &&
         Shown(button->freeButton.Get()) && bot.Tap(*button->freeButton)) {
@@ -77,7 +79,10 @@ class EconomyBotTask : public BotTask {
     for (GameObject* root : bot.battle().gameObject()->scene()->GetRootObjects()) {
       for (OpenBonusPanel* closer : root->GetComponentsInChildren<OpenBonusPanel>()) {
         GameObject* go = closer->gameObject();
-        if (!closer->active && go->GetComponent<Button>() && bot.CanTap(*go)) return bot.Tap(*go);
+        if (!closer->active && go->GetComponent<Button>() && bot.CanTap(*go)) {
+          closeCalendar_ = true;
+          return bot.Tap(*go);
+        }
       }
     }
     return false;
@@ -88,15 +93,23 @@ class EconomyBotTask : public BotTask {
     return dynamic_cast<CustomTimeBasedItem*>(HookOn<IRouletteButton>(bot.battle().rouletteBtn.Get()));
   }
 
-  bool OpenWheelForFreeSpin(BotContext& bot, const CustomTimeBasedItem& button) {
+  // The battle opens the daily calendar with the wheel; once the wheel is closed, so is that.
+  bool CloseCalendarOpenedWithTheWheel(BotContext& bot) {
+    if (!closeCalendar_) return false;
+    closeCalendar_ = false;
+    GameObject* close = ReachableButton(bot, "CloseRewardsWindow");
+    return close && bot.Tap(*close);
+  }
+
+  bool OpenWheelForFreeSpin(BotContext& bot, const CustomTimeBasedItem& button, const Roulette& wheel) {
     if (!button.available) return false;
     for (GameObject* root : bot.battle().gameObject()->scene()->GetRootObjects()) {
       for (Button* b : root->GetComponentsInChildren<Button>()) {
         if (!b->isEnabled() || !Shown(b->gameObject())) continue;
         for (const UiCallback& c : b->onClick) {
-          const auto* opener = c.target ? c.target->GetComponent<OpenBonusPanel>() : nullptr;
-          if (c.method == "OnClick" && opener && opener->active && bot.CanTap(*b->gameObject()))
-            return bot.Tap(*b->gameObject());
+          const auto* opener = c.target ? c.target->GetComponent<TowerOpenPopup>() : nullptr;
+          const bool opensWheel = opener && opener->toOpen && wheel.transform()->IsChildOf(opener->toOpen->transform());
+          if (c.method == "OnClick" && opensWheel && bot.CanTap(*b->gameObject())) return bot.Tap(*b->gameObject());
         }
       }
     }
@@ -140,11 +153,13 @@ class EconomyBotTask : public BotTask {
   }
 
   bool begun_ = false;
+  bool closeCalendar_ = false;
   Json beforeFirst_ = Json::object();
 };
 
 }  // namespace
 
-FW_REGISTER_BOT_TASK(EconomyBotTask, 200)
+// Before the tasks of the rewards: the economy's panels cover the screens those tap on.
+FW_REGISTER_BOT_TASK(EconomyBotTask, 150)
 
 }  // namespace fw::game

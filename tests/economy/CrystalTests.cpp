@@ -34,20 +34,26 @@ json Comp(const char* type, const json& fields = json::object()) { return {{"typ
 class CrystalTest : public WalletTest {
  protected:
   void LoadCrystals(const json& storeFields, const json& more = json::array(), bool ads = false) {
-    json objects = json::array({
-        {{"name", "Store"}, {"components", json::array({Comp("CustomCurrencyData", storeFields)})}},
-        {{"name", "Crystals"},
-         {"components", json::array({Comp("CustomCurrencyController", {{"rewardDialogUI", {{"ref", "ccReward"}}},
-                                                                       {"rewardRewardLabel", {{"ref", "ccAmount"}}},
-                                                                       {"noCrystalsDialogUI", {{"ref", "ccShort"}}},
-                                                                       {"buyDialogUI", {{"ref", "ccBuy"}}},
-                                                                       {"buyPriceLabel", {{"ref", "ccPrice"}}}})})}},
-        {{"name", "CrystalListener"}, {"components", json::array({Comp("CrystalListener")})}},
-        {{"name", "CrystalLabel"},
-         {"components", json::array({Comp("CustomCurrencyLabelUpdater"),
-                                     Comp("TweenScale", {{"from", {1.3, 1.3, 1}}, {"to", {1, 1, 1}}, {"duration", 0.25}})})},
-         {"children", json::array({{{"name", "Value"}, {"components", json::array({Comp("Label", {{"text", "?"}})})}}})}},
-        Panel("ccReward"), Panel("ccShort"), Panel("ccBuy"), LabelInBox("ccAmount"), LabelInBox("ccPrice")});
+    json objects = json::array(
+        {{{"name", "Store"}, {"components", json::array({Comp("CustomCurrencyData", storeFields)})}},
+         {{"name", "Crystals"},
+          {"components", json::array({Comp("CustomCurrencyController", {{"rewardDialogUI", {{"ref", "ccReward"}}},
+                                                                        {"rewardRewardLabel", {{"ref", "ccAmount"}}},
+                                                                        {"noCrystalsDialogUI", {{"ref", "ccShort"}}},
+                                                                        {"buyDialogUI", {{"ref", "ccBuy"}}},
+                                                                        {"buyPriceLabel", {{"ref", "ccPrice"}}}})})}},
+         {{"name", "CrystalListener"}, {"components", json::array({Comp("CrystalListener")})}},
+         {{"name", "CrystalLabel"},
+          {"components",
+           json::array({Comp("CustomCurrencyLabelUpdater"),
+                        Comp("TweenScale", {{"from", {1.3, 1.3, 1}}, {"to", {1, 1, 1}}, {"duration", 0.25}})})},
+          {"children",
+           json::array({{{"name", "Value"}, {"components", json::array({Comp("Label", {{"text", "?"}})})}}})}},
+         Panel("ccReward"),
+         Panel("ccShort"),
+         Panel("ccBuy"),
+         LabelInBox("ccAmount"),
+         LabelInBox("ccPrice")});
     for (const auto& o : more) objects.push_back(o);
     LoadWallet({}, objects, ads);
     Frames(1);
@@ -56,7 +62,9 @@ class CrystalTest : public WalletTest {
     ASSERT_NE(store_, nullptr);
     ASSERT_NE(controller_, nullptr);
   }
-  std::vector<std::pair<int, bool>>& Changes() { return GameObject::Find("CrystalListener")->GetComponent<CrystalListener>()->changes; }
+  std::vector<std::pair<int, bool>>& Changes() {
+    return GameObject::Find("CrystalListener")->GetComponent<CrystalListener>()->changes;
+  }
   static std::string LabelText() { return GameObject::Find("Value")->GetComponent<Label>()->text; }
   static bool Pulsing() { return GameObject::Find("CrystalLabel")->GetComponent<TweenScale>()->isPlaying(); }
   bool StoreSounding() { return Playing(store_->aSource); }
@@ -123,9 +131,13 @@ TEST_F(CrystalTest, SpinPaymentsAreRefusedWhenShortAndTakeThePriceOtherwise) {
 
 TEST_F(CrystalTest, AnItemPricedAboveTheAmountOpensOnlyTheNotEnoughDialogWhichAVideoCloses) {
   json item = {{"name", "Crown"},
-               {"components", json::array({Comp("CustomCurrencyLI", {{"currencyType", "Crystals"}, {"typeLock", "Shop"},
-                                                                      {"price", 40}, {"itemIndex", 900}, {"lockOnStart", true},
-                                                                      {"useGlobalLock", false}, {"localLockUI", {{"ref", "crownLock"}}}})})}};
+               {"components", json::array({Comp("CustomCurrencyLI", {{"currencyType", "Crystals"},
+                                                                     {"typeLock", "Shop"},
+                                                                     {"price", 40},
+                                                                     {"itemIndex", 900},
+                                                                     {"lockOnStart", true},
+                                                                     {"useGlobalLock", false},
+                                                                     {"localLockUI", {{"ref", "crownLock"}}}})})}};
   LoadCrystals({{"useStartValue", true}, {"startValue", 30}}, json::array({item, Panel("crownLock", true)}), true);
   auto* crown = GameObject::Find("Crown")->GetComponent<CustomCurrencyLI>();
   crown->ShowLockDialog();
@@ -153,8 +165,10 @@ TEST_F(CrystalTest, AnItemPricedAboveTheAmountOpensOnlyTheNotEnoughDialogWhichAV
 
 TEST_F(CrystalTest, TheCrystalRewardButtonPaysForAVideoAndAFreeOnePaysNothingButRestartsItsCooldown) {
   auto button = [](const char* name, const char* type, int index) {
-    return json{{"name", name},
-                {"components", json::array({Comp("CustomCurrencyTBI", {{"rewardType", type}, {"itemIndex", index}, {"available", true}})})}};
+    return json{
+        {"name", name},
+        {"components",
+         json::array({Comp("CustomCurrencyTBI", {{"rewardType", type}, {"itemIndex", index}, {"available", true}})})}};
   };
   LoadCrystals({{"useStartValue", true}, {"videoRewardAmount", 100}},
                json::array({button("VideoCrystals", "Video", 20), button("FreeCrystals", "Free", 21)}), true);

@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/device/Clock.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Label.h"
 #include "game/economy/Achieve.h"
 #include "game/economy/AchieveManager.h"
 #include "game/economy/CustomCurrencyController.h"
@@ -57,9 +58,12 @@ class RouletteTest : public WalletTest {
     json store = {{"name", "Store"},
                   {"components", json::array({{{"type", "CustomCurrencyData"},
                                                {"fields", {{"useStartValue", true}, {"startValue", crystals}}}}})}};
-    LoadWallet({}, json::array({store, {{"name", "Stops"}, {"components", json::array({{{"type", "StopCounter"}}})}},
-                                {{"name", "UI"}, {"components", json::array({{{"type", "UiRoot"}}})},
-                                 {"children", json::array({{{"template", "economy/Economy"}}})}}}),
+    LoadWallet({},
+               json::array({store,
+                            {{"name", "Stops"}, {"components", json::array({{{"type", "StopCounter"}}})}},
+                            {{"name", "UI"},
+                             {"components", json::array({{{"type", "UiRoot"}}})},
+                             {"children", json::array({{{"template", "economy/Economy"}}})}}}),
                true);
     Frames(2);
     GameObject::Find("Opener")->GetComponent<OpenBonusPanel>()->OnClick();
@@ -98,7 +102,8 @@ TEST_F(RouletteTest, EightItemsMakeEqualSectorsAndTheRemainderOfTheRollGoesToThe
     EXPECT_LE(prize->num, 2000);
     EXPECT_NEAR(prize->transform()->localEulerAngles().z, 360.0f - prize->angle, 1e-3f);
   }
-  const std::array<std::pair<int, int>, 8> rolls{{{0, 0}, {11, 0}, {12, 1}, {50, 4}, {95, 7}, {96, 0}, {97, 0}, {99, 0}}};
+  const std::array<std::pair<int, int>, 8> rolls{
+      {{0, 0}, {11, 0}, {12, 1}, {50, 4}, {95, 7}, {96, 0}, {97, 0}, {99, 0}}};
   for (auto [roll, prize] : rolls) EXPECT_EQ(wheel_->PrizeForRoll(roll), prize) << "roll " << roll;
 }
 
@@ -169,7 +174,7 @@ TEST_F(RouletteTest, ACooldownGivesAFreeSpinThenVideoSpinsThenCrystalSpins) {
   EXPECT_EQ(button_->state, CustomTimeBasedItem::RouletteState::Crystals);
   EXPECT_TRUE(Shown("CrystalSpin"));
   EXPECT_FALSE(Shown("VideoSpin"));
-  EXPECT_EQ(Text("crystalsPrice"), "7");
+  EXPECT_EQ(wheel_->crystalsPriceLabel->text, "7");
 
   // Crystal spins at 7 each; one that cannot be paid is refused with the deny sound and the dialog.
   SpinAndWait();
@@ -222,14 +227,14 @@ TEST_F(RouletteTest, TapsWhileTheWheelTurnsAreIgnoredAndTheBonusPanelStaysOpen) 
 
 TEST_F(RouletteTest, ChancesThatSumToZeroAreLoggedAndEveryRollLandsOnTheFirstPrize) {
   json sectorWheel = {{"name", "Wheel"},
-                      {"components",
-                       json::array({{{"type", "Roulette"}},
-                                    {{"type", "RouletteManager"},
-                                     {"fields",
-                                      {{"sectorTemplate", {{"template", "economy/RouletteSector"}}},
-                                       {"roulette", {{"ref", "Wheel"}}},
-                                       {"useRandomValues", false},
-                                       {"items", json::array({{{"chance", 0}, {"quantity", 5}}, {{"chance", 0}, {"quantity", 9}}})}}}}})}};
+                      {"components", json::array({{{"type", "Roulette"}},
+                                                  {{"type", "RouletteManager"},
+                                                   {"fields",
+                                                    {{"sectorTemplate", {{"template", "economy/RouletteSector"}}},
+                                                     {"roulette", {{"ref", "Wheel"}}},
+                                                     {"useRandomValues", false},
+                                                     {"items", json::array({{{"chance", 0}, {"quantity", 5}},
+                                                                            {{"chance", 0}, {"quantity", 9}}})}}}}})}};
   LogCapture log;
   LoadWallet({}, json::array({sectorWheel}));
   Frames(1);

@@ -42,8 +42,13 @@ class CooldownTest : public WalletTest {
     Clock::SetFixedNow(DateTime(y, mo, d, h, mi, s, DateTimeKind::Local));
   }
   void Load(const char* type = "Video") {
-    LoadWallet({}, json::array({CooldownButton(type), LabelInBox("timer"), Panel("glow"),
-                                {{"name", "fill"}, {"id", "fill"}, {"components", json::array({{{"type", "UiSprite"}, {"fields", {{"type", "Filled"}}}}})}}}));
+    LoadWallet(
+        {}, json::array({CooldownButton(type),
+                         LabelInBox("timer"),
+                         Panel("glow"),
+                         {{"name", "fill"},
+                          {"id", "fill"},
+                          {"components", json::array({{{"type", "UiSprite"}, {"fields", {{"type", "Filled"}}}}})}}}));
     Frames(1);
     item_ = GameObject::Find("Button")->GetComponent<TimeBasedItem>();
   }

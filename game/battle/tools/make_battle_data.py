@@ -444,7 +444,7 @@ def economy_buttons(prefix, y):
     achievements['components'].append(comp('AB_Indicator', indicatorIcon=ref(prefix + 'AchieveMark')))
     achievements['children'].append(icon)
     return [dict(tpl_obj('economy/CrystalLabel'), position=[330, 760, 0]),
-            button('WheelButton', (-220, y), 'LUCKY WHEEL', [call('Economy/Opener', 'OpenBonusPanel', 'OnClick')], w=400,
+            button('WheelButton', (-220, y), 'LUCKY WHEEL', [call('Economy/WheelOpener', 'TowerOpenPopup', 'OnClick')], w=400,
                    color='#a04070', oid=prefix + 'WheelButton', size=44),
             achievements]
 

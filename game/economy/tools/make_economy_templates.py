@@ -11,10 +11,11 @@ import os
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
 OUT = os.path.join(ROOT, 'data', 'templates', 'economy')
 
-# Widgets of the economy's panels sit above the battle's panels (depth 10..32) and the wallet's
-# dialogs (19..22); the crystal dialogs sit above the bonus panel they are opened from.
-PANEL = 40
-DIALOG = 60
+# Widgets of the economy's panels sit above the battle's panels (depth 10..32), the wallet's
+# dialogs (19..22) and the daily calendar (38..41) that opens with the bonus panel; the crystal
+# dialogs sit above the bonus panel they are opened from.
+PANEL = 50
+DIALOG = 70
 CRYSTAL = '#40d0ff'
 
 
@@ -277,7 +278,10 @@ def economy():
              spriteMoney='', spriteCrystal='', achievementNames=names,
              cas=[{'_typeAchieve': 'Doll1_BootsCollected', 'preferenceKeys': ['lockitem_%d' % i for i in CRYSTAL_ITEMS]}]),
     ], [
+        # The battle opens the whole bonus panel (with the daily calendar); the wheel's own button
+        # opens just the wheel.
         obj('Opener', None, [comp('OpenBonusPanel', bonusPanel=ref('bonusPanelUI'), active=True)], oid='bonusOpener'),
+        obj('WheelOpener', None, [comp('TowerOpenPopup', toOpen=ref('bonusPanelUI'))], oid='wheelOpener'),
         bonus_panel(), achievements_window()] + dialogs, oid='economy')
 
 
