@@ -97,6 +97,7 @@ void GameController::StartNewGame() {
     StartBonusLevel();
     return;
   }
+  levelEnded_ = false;
   CameraBase();
   ClearBots();
   dangerBots = 0;
@@ -120,6 +121,7 @@ void GameController::StartNewGame() {
 }
 
 void GameController::StartBonusLevel() {
+  levelEnded_ = false;
   CameraBase();
   ClearBots();
   dangerBots = 0;
@@ -206,6 +208,8 @@ void GameController::ClearBots() {
 }
 
 void GameController::GameOver(bool isWin) {
+  if (levelEnded_) return;
+  levelEnded_ = true;
   isGameOn = false;
   isBonusLvlOn = false;
   ActivateMiniGame(false);
@@ -279,6 +283,7 @@ void GameController::ActivateSecondChance() {
   ui::SetActive(gamePanel, true);
   ui::SetActive(losePanel, false);
   isGameOn = true;
+  levelEnded_ = false;
   RestartSide();
   RecountMobsCfgTmp();
   myTower->Init();

@@ -243,6 +243,9 @@ class GameController : public Component {
   static void Describe(TypeBuilder<GameController>& t);
 
  private:
+  // Set when the level being played has ended (won or lost) until the next start or second chance:
+  // the last mob can die in the frame the tower falls, and a level must not end, advance and pay twice.
+  bool levelEnded_ = false;
   Routine ShowChestArrowLater(float delay);
   ITumorBoss* TumorBoss() const;
   // Checks the level data against the limits the battle needs; "" when they hold.

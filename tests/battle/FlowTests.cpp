@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
 #include "game/battle/BattleHooks.h"
+#include "game/battle/BattleServices.h"
+#include "game/economy/RewardedVideoController.h"
 #include "tests/battle/BattleFixture.h"
 
 namespace fw::game::test {
@@ -140,6 +142,61 @@ TEST_F(Flow, WinningLevelThreeSetsTheBonusFlagAndPaysByTheNewLevel) {
   gc->GameOver(true);
   EXPECT_FALSE(gc->canBonus);
   EXPECT_EQ(Prefs::GetInt("CanBonus", 0), 0);
+}
+
+// The last mob can die in the frame the tower falls, and a second end of the same level would
+// advance the level and pay again.
+TEST_F(Flow, ALevelEndsOnceWhenItsLastMobDiesInTheFrameTheTowerFalls) {
+  enum class First { LastMobDies, TowerFalls, WinTwice };
+  for (First first : {First::LastMobDies, First::TowerFalls, First::WinTwice}) {
+    const int which = static_cast<int>(first);
+    Prefs::DeleteAll();
+    Prefs::SetInt("FirstMob", 0);
+    Prefs::SetInt("CurrentLevel", 5);
+    Build();
+    CreateGameObject("Wallet", root)->AddComponent<RewardedVideoController>();
+    Activate();
+    Frames(1);
+    gc->StartNewGame();
+    for (int side = 0; side < 3; ++side) {
+      Seconds(3.2);
+      KillSide();
+      Seconds(0.6);
+    }
+    ASSERT_EQ(gc->currentSide, 3) << which;
+    Seconds(3.2);
+    std::vector<Enemy*> mobs = Mobs();
+    ASSERT_FALSE(mobs.empty()) << which;
+    for (std::size_t i = 0; i + 1 < mobs.size(); ++i) mobs[i]->KillMe(Vec3(0), ++stroke);
+    ASSERT_TRUE(gc->isGameOn) << which;
+    tower->LoseHP(tower->HP - 1);
+    // One frame's worth of calls, in either order.
+    switch (first) {
+      case First::LastMobDies:
+        mobs.back()->KillMe(Vec3(0), ++stroke);
+        tower->LoseHP(1);
+        break;
+      case First::TowerFalls:
+        tower->LoseHP(1);
+        mobs.back()->KillMe(Vec3(0), ++stroke);
+        break;
+      case First::WinTwice:
+        mobs.back()->KillMe(Vec3(0), ++stroke);
+        gc->GameOver(true);
+        break;
+    }
+    const bool won = first != First::TowerFalls;
+    EXPECT_EQ(gc->currentLevel, won ? 6 : 5) << which;
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", 0), won ? 6 : 5) << which;
+    EXPECT_EQ(services::Money(), won ? gc->reward : 0) << which << ": paid once";
+    EXPECT_EQ(gc->winPanel->activeSelf(), won) << which;
+    EXPECT_EQ(gc->losePanel->activeSelf(), !won) << which;
+    // The next level ends normally again.
+    gc->StartNewGame();
+    gc->GameOver(true);
+    EXPECT_EQ(gc->currentLevel, won ? 7 : 6) << which;
+    DestroyBattle();
+  }
 }
 
 TEST_F(Flow, WithThreeKeysTheChestPanelReplacesTheWinPanel) {
