@@ -1,8 +1,11 @@
 #include "engine/prefs/Prefs.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace fw {
 namespace {
@@ -36,6 +39,57 @@ std::string Prefs::Key(std::string_view prefix, int64_t number) {
   key.append(prefix);
   key.append(digits, result.ptr);
   return key;
+}
+
+namespace {
+
+const char* TypeName(PrefType type) {
+  switch (type) {
+    case PrefType::Int: return "an integer";
+    case PrefType::Float: return "a float";
+    case PrefType::String: return "a string";
+  }
+  return "another type";
+}
+
+}  // namespace
+
+int32_t Prefs::GetIntInRange(std::string_view key, int32_t def, int32_t lo, int32_t hi) {
+  const std::optional<PrefType> type = Store().TypeOf(key);
+  if (!type) return def;
+  const std::string name(key);
+  if (*type != PrefType::Int) {
+    Log::Warning("Preferences: stored '" + name + "' is " + TypeName(*type) + ", not an integer; using " +
+                 std::to_string(def));
+    return def;
+  }
+  const int32_t stored = Store().GetInt(key, def);
+  const int32_t value = std::clamp(stored, lo, hi);
+  if (value != stored)
+    Log::Warning("Preferences: stored '" + name + "' = " + std::to_string(stored) + " is outside " +
+                 std::to_string(lo) + ".." + std::to_string(hi) + "; using " + std::to_string(value));
+  return value;
+}
+
+float Prefs::GetFloatInRange(std::string_view key, float def, float lo, float hi) {
+  const std::optional<PrefType> type = Store().TypeOf(key);
+  if (!type) return def;
+  const std::string name(key);
+  if (*type != PrefType::Float) {
+    Log::Warning("Preferences: stored '" + name + "' is " + TypeName(*type) + ", not a float; using " +
+                 std::to_string(def));
+    return def;
+  }
+  const float stored = Store().GetFloat(key, def);
+  if (!std::isfinite(stored)) {
+    Log::Warning("Preferences: stored '" + name + "' is not a finite number; using " + std::to_string(def));
+    return def;
+  }
+  const float value = std::clamp(stored, lo, hi);
+  if (value != stored)
+    Log::Warning("Preferences: stored '" + name + "' = " + std::to_string(stored) + " is outside " +
+                 std::to_string(lo) + ".." + std::to_string(hi) + "; using " + std::to_string(value));
+  return value;
 }
 
 std::optional<DateTime> Prefs::GetDateTime(std::string_view key) {

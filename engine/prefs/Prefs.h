@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,14 @@ class Prefs {
   // Writes this frame's changes now; the engine also does this at the end of every frame.
   static bool Save() { return Store().CommitPending(); }
   static bool CommitPending() { return Store().CommitPending(); }
+
+  // Stored values the game depends on, read defensively: a missing key gives `def`; a stored value
+  // outside [lo, hi] is clamped into it, and a value of another type (or a float that is not finite)
+  // gives `def`, each with one warning line naming the key. Nothing is written back.
+  // Without bounds it only checks the type.
+  static int32_t GetIntInRange(std::string_view key, int32_t def, int32_t lo = std::numeric_limits<int32_t>::min(),
+                               int32_t hi = std::numeric_limits<int32_t>::max());
+  static float GetFloatInRange(std::string_view key, float def, float lo, float hi);
 
   // Booleans are the integers 1 and 0; any non-zero stored integer reads as true.
   static bool GetBool(std::string_view key, bool def = false) { return GetInt(key, def ? 1 : 0) != 0; }

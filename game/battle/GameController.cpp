@@ -60,13 +60,15 @@ void GameController::FirstLevels::DescribeRecord(TypeBuilder<FirstLevels>& t) { 
 void GameController::OnCreate() {
   Instance = this;
   cameraTR = fx::RotationTweenOn(cameraContainer);
-  currentLevel = Prefs::GetInt("CurrentLevel", 1);
+  // Stored values are outside input: a level of 0 or below would never end, one near the integer
+  // limit overflows the next-level label, and a flag bar below 0 never fills.
+  currentLevel = Prefs::GetIntInRange("CurrentLevel", 1, 1, kMaxLevel);
   UpdateGUILevel();
-  nextFlagLevel = Prefs::GetFloat("FlagLevel", 0);
+  nextFlagLevel = Prefs::GetFloatInRange("FlagLevel", 0, 0, 100);
   AddFlagLevel(0);
-  keys = Prefs::GetInt("Keys", 0);
+  keys = Prefs::GetIntInRange("Keys", 0, 0, 3);
   AddKey(0);
-  canBonus = Prefs::GetInt("CanBonus", 0) == 1;
+  canBonus = Prefs::GetIntInRange("CanBonus", 0) == 1;
   CheckUpperPanel();
   contentError = CheckContent();
   if (!contentError.empty()) Log::Error("The battle's data is unusable: " + contentError);

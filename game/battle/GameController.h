@@ -65,6 +65,10 @@ class GameController : public Component {
     static void DescribeRecord(TypeBuilder<FirstLevels>& t);
   };
 
+  // The highest level a stored "CurrentLevel" is read as: far beyond any player's reach, and far
+  // enough below the integer limit that level arithmetic never overflows.
+  static constexpr int kMaxLevel = 1'000'000;
+
   static inline Ref<GameController> Instance;
   // Raised to remove every live mob; each mob subscribes while it lives.
   static inline Event<> OnKilled;

@@ -57,7 +57,7 @@ FW_REGISTER_COMPONENT(MobSpawner)
 void MobSpawner::OnCreate() {
   timers.resize(std::max<std::size_t>(timers.size(), 4), 0.0f);
   currentIndex.resize(std::max<std::size_t>(currentIndex.size(), 4), 0);
-  myFirstMob = Prefs::GetInt("FirstMob", 1) == 1;
+  myFirstMob = Prefs::GetIntInRange("FirstMob", 1) == 1;
 }
 
 void MobSpawner::OnStart() { gameController = GameController::Instance; }

@@ -39,7 +39,7 @@ void TowerTutorial::OnStart() { StartUpCheck(); }
 void TowerTutorial::ActivateMe() { StartUpCheck(); }
 
 void TowerTutorial::StartUpCheck() {
-  isTutorial = Prefs::GetInt("IsTutorial", 1) > 0;
+  isTutorial = Prefs::GetIntInRange("IsTutorial", 1) > 0;
   ui::SetActive(tutorialStarter, isTutorial);
   // The offer is made on one run only, whether or not the player takes it.
   Prefs::SetInt("IsTutorial", 0);

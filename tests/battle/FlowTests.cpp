@@ -1,6 +1,9 @@
 // GameController's flow and progress: level starts, the danger count, the progress counters, wins
 // and losses, the second chance, the bonus flag, keys, the flag bar, the chest arrow, the rate
 // prompt, and data the battle refuses to play.
+#include <functional>
+#include <limits>
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/Prefs.h"
@@ -56,6 +59,54 @@ TEST_F(Flow, StoredProgressIsReadOnCreation) {
   EXPECT_TRUE(gc->canBonus);
   EXPECT_TRUE(gc->panelTitleBonus->activeSelf());
   EXPECT_FALSE(gc->panelTitleProgress->activeSelf());
+}
+
+// Stored values are outside input: each battle key is read into the range play needs, with one
+// warning line naming the key, and the level that results plays and ends.
+TEST_F(Flow, StoredBattleKeysOutsideTheirRangeAreClampedWithOneWarningEach) {
+  using Store = std::function<void()>;
+  struct Case {
+    const char* key;
+    Store store;
+    int level;
+    int keys;
+    float flag;
+    bool bonus;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"CurrentLevel", [] { Prefs::SetInt("CurrentLevel", 2147483647); }, GameController::kMaxLevel, 0, 0, false},
+      {"CurrentLevel", [] { Prefs::SetInt("CurrentLevel", 0); }, 1, 0, 0, false},
+      {"CurrentLevel", [] { Prefs::SetInt("CurrentLevel", -2147483647 - 1); }, 1, 0, 0, false},
+      {"CurrentLevel", [] { Prefs::SetString("CurrentLevel", "7"); }, 1, 0, 0, false},
+      {"CurrentLevel", [] { Prefs::SetFloat("CurrentLevel", 7.0f); }, 1, 0, 0, false},
+      {"Keys", [] { Prefs::SetInt("Keys", -4); }, 1, 0, 0, false},
+      {"Keys", [] { Prefs::SetString("Keys", "3"); }, 1, 0, 0, false},
+      {"FlagLevel", [] { Prefs::SetFloat("FlagLevel", -1e30f); }, 1, 0, 0, false},
+      {"FlagLevel", [&] { Prefs::SetFloat("FlagLevel", -inf); }, 1, 0, 0, false},
+      {"FlagLevel", [] { Prefs::SetInt("FlagLevel", 50); }, 1, 0, 0, false},
+      {"CanBonus", [] { Prefs::SetString("CanBonus", "1"); }, 1, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    Prefs::DeleteAll();
+    Prefs::SetInt("FirstMob", 0);
+    c.store();
+    LogCapture log;
+    BuildAndStart();
+    const std::string what = std::string(c.key) + " case " + std::to_string(&c - cases);
+    EXPECT_EQ(log.Count("'" + std::string(c.key) + "'"), 1) << what;
+    EXPECT_EQ(gc->currentLevel, c.level) << what;
+    EXPECT_EQ(gc->keys, c.keys) << what;
+    EXPECT_FLOAT_EQ(gc->nextFlagLevel, c.flag) << what;
+    EXPECT_EQ(gc->canBonus, c.bonus) << what;
+    EXPECT_EQ(gc->lvlTextNext->text, std::to_string(c.level + 1)) << what;
+    // The level that results is a real one: it has mobs, and winning it goes one level on.
+    gc->StartNewGame();
+    EXPECT_GT(gc->mobsToKill, 0) << what;
+    gc->GameOver(true);
+    EXPECT_EQ(Prefs::GetInt("CurrentLevel", 0), c.level + 1) << what;
+    DestroyBattle();
+  }
 }
 
 TEST_F(Flow, TheDangerCountNeverGoesBelowZeroAndDrivesTheAlarm) {
