@@ -99,10 +99,35 @@ std::optional<DateTime> ParseClockText(const std::string& text) {
   return DateTime(y, mo, d, h, mi, se, rest == "Z" ? DateTimeKind::Utc : DateTimeKind::Local);
 }
 
-bool ReadPoint(const Json& j, Vec2* out) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  *out = {j[0].get<float>(), j[1].get<float>()};
+// Numbers in a scenario come from a file: each is checked against the type it lands in, so a value
+// no int or float holds (1e300, 4294967297) is a malformed step, never a silent wrap or an undefined
+// conversion.
+bool ReadInt(const Json& j, int* out) {
+  if (j.is_number_unsigned()) {
+    if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+  } else if (j.is_number_integer()) {
+    const std::int64_t v = j.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+  } else {
+    return false;
+  }
+  *out = j.get<int>();
   return true;
+}
+
+bool ReadFloat(const Json& j, float* out) {
+  if (!j.is_number()) return false;
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+  *out = static_cast<float>(v);
+  return true;
+}
+
+const char* kIntRange = "a whole number from -2147483648 to 2147483647";
+const char* kFloatRange = "a number within the range of a float";
+
+bool ReadPoint(const Json& j, Vec2* out) {
+  return j.is_array() && j.size() == 2 && ReadFloat(j[0], &out->x) && ReadFloat(j[1], &out->y);
 }
 }  // namespace
 
@@ -126,8 +151,9 @@ Component* ScenarioRunner::FindComponent(const std::string& type, const std::str
 int ScenarioRunner::Step(const Json& step, std::size_t i) {
   if (!step.is_object() || step.empty()) return Bad(i, "expected an object with one action");
   if (step.contains("frames")) {
-    if (!step["frames"].is_number_integer() || step["frames"].get<int>() < 0) return Bad(i, "frames: expected a count");
-    engine_.RunFrames(step["frames"].get<int>());
+    int frames = 0;
+    if (!ReadInt(step["frames"], &frames) || frames < 0) return Bad(i, "frames: expected a count from 0 to 2147483647");
+    engine_.RunFrames(frames);
     return 0;
   }
   if (step.contains("seconds")) {
@@ -139,8 +165,10 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
     return 0;
   }
   if (step.contains("timeScale")) {
-    if (!step["timeScale"].is_number()) return Bad(i, "timeScale: expected a number");
-    Time::SetTimeScale(step["timeScale"].get<float>());
+    float scale = 0;
+    if (!ReadFloat(step["timeScale"], &scale) || scale < 0)
+      return Bad(i, "timeScale: expected a finite number of 0 or more");
+    Time::SetTimeScale(scale);
     return 0;
   }
   if (step.contains("clock")) {
@@ -195,15 +223,31 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
     Component* c = FindComponent(call.substr(0, dot), object);
     if (!c) return Failed(i, "no live component " + call.substr(0, dot) + (object.empty() ? "" : " on " + object));
     Json arg = step.contains("arg") ? step["arg"] : Json(nullptr);
+    if (const MethodDesc* m = c->type().FindMethod(call.substr(dot + 1))) {
+      int n = 0;
+      float f = 0;
+      if (m->arg == MethodDesc::Arg::Int && !ReadInt(arg, &n)) return Bad(i, std::string("arg: expected ") + kIntRange);
+      if (m->arg == MethodDesc::Arg::Float && !ReadFloat(arg, &f))
+        return Bad(i, std::string("arg: expected ") + kFloatRange);
+    }
     if (!c->type().Call(*c, call.substr(dot + 1), arg)) return Failed(i, "cannot call " + call);
     return 0;
   }
   if (step.contains("setPref")) {
     std::string key = step["setPref"];
-    if (step.contains("int")) Prefs::SetInt(key, step["int"].get<int>());
-    else if (step.contains("float")) Prefs::SetFloat(key, step["float"].get<float>());
-    else if (step.contains("string")) Prefs::SetString(key, step["string"].get<std::string>());
-    else return Bad(i, "setPref: give \"int\", \"float\" or \"string\"");
+    int n = 0;
+    float f = 0;
+    if (step.contains("int")) {
+      if (!ReadInt(step["int"], &n)) return Bad(i, std::string("setPref: int: expected ") + kIntRange);
+      Prefs::SetInt(key, n);
+    } else if (step.contains("float")) {
+      if (!ReadFloat(step["float"], &f)) return Bad(i, std::string("setPref: float: expected ") + kFloatRange);
+      Prefs::SetFloat(key, f);
+    } else if (step.contains("string")) {
+      Prefs::SetString(key, step["string"].get<std::string>());
+    } else {
+      return Bad(i, "setPref: give \"int\", \"float\" or \"string\"");
+    }
     Prefs::CommitPending();
     return 0;
   }
@@ -224,10 +268,14 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
   if (step.contains("expectPref")) {
     std::string key = step["expectPref"];
     if (step.contains("int")) {
-      int want = step["int"], got = Prefs::GetInt(key, want == 0 ? -1 : 0);
+      int want = 0;
+      if (!ReadInt(step["int"], &want)) return Bad(i, std::string("expectPref: int: expected ") + kIntRange);
+      const int got = Prefs::GetInt(key, want == 0 ? -1 : 0);
       if (got != want) return Failed(i, key + " is " + std::to_string(got) + ", expected " + std::to_string(want));
     } else if (step.contains("float")) {
-      float want = step["float"], got = Prefs::GetFloat(key, -1e30f);
+      float want = 0;
+      if (!ReadFloat(step["float"], &want)) return Bad(i, std::string("expectPref: float: expected ") + kFloatRange);
+      const float got = Prefs::GetFloat(key, -1e30f);
       if (std::abs(got - want) > 1e-4f)
         return Failed(i, key + " is " + std::to_string(got) + ", expected " + std::to_string(want));
     } else if (step.contains("string")) {
@@ -291,7 +339,10 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
     const Json& d = step["drag"];
     if (!d.is_object() || !ReadPoint(d.value("from", Json()), &a) || !ReadPoint(d.value("to", Json()), &b))
       return Bad(i, "drag: expected {\"from\": [x, y], \"to\": [x, y], \"frames\": n}");
-    Input::Script().Drag(a, b, std::max(1, d.value("frames", 10)));
+    int frames = 10;
+    if (d.contains("frames") && (!ReadInt(d["frames"], &frames) || frames < 0))
+      return Bad(i, "drag: frames: expected a count from 0 to 2147483647");
+    Input::Script().Drag(a, b, std::max(1, frames));
     PlayScript();
     return 0;
   }

@@ -1,6 +1,9 @@
 #include "engine/reflect/TypeInfo.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -74,8 +77,15 @@ bool ComponentType::Call(Component& target, std::string_view method, const Json&
   auto fits = [&] {
     switch (m->arg) {
       case MethodDesc::Arg::None: return true;
-      case MethodDesc::Arg::Int: return argument.is_number_integer();
-      case MethodDesc::Arg::Float: return argument.is_number();
+      // Numbers beyond the parameter's type would wrap or be undefined to convert.
+      case MethodDesc::Arg::Int:
+        return argument.is_number_integer() &&
+               (argument.is_number_unsigned() ? argument.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                                              : argument.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                                    argument.get<std::int64_t>() <= std::numeric_limits<int>::max());
+      case MethodDesc::Arg::Float:
+        return argument.is_number() && std::isfinite(argument.get<double>()) &&
+               std::fabs(argument.get<double>()) <= std::numeric_limits<float>::max();
       case MethodDesc::Arg::Bool: return argument.is_boolean();
       case MethodDesc::Arg::String: return argument.is_string();
     }

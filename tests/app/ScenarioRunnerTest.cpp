@@ -79,12 +79,27 @@ TEST_F(ScenarioRunnerTest, MalformedStepsEndWithStatusTwo) {
                          // Values of the wrong kind inside a step, and durations no frame count holds.
                          R"([{"setPref": 3, "int": 1}])", R"([{"setPref": "k", "int": "one"}])", R"([{"echo": 5}])",
                          R"([{"drag": {"from": [0, 0], "to": [1, 1], "frames": "x"}}])", R"([{"seconds": 1e300}])",
-                         R"([{"seconds": -5}])"};
+                         R"([{"seconds": -5}])",
+                         // Numbers no int or float of the step holds, and time scales that make no sense.
+                         R"([{"frames": 1e300}])", R"([{"frames": 4294967297}])", R"([{"frames": -1}])",
+                         R"([{"call": "Tally.Add", "arg": 99999999999}])", R"([{"call": "Tally.Add", "arg": 1e300}])",
+                         R"([{"call": "Tally.Add", "arg": -2147483649}])", R"([{"setPref": "k", "int": 99999999999}])",
+                         R"([{"setPref": "k", "int": 1.5}])", R"([{"setPref": "k", "float": 1e300}])",
+                         R"([{"expectPref": "k", "int": 4294967296}])", R"([{"expectPref": "k", "float": -1e39}])",
+                         R"([{"timeScale": -1}])", R"([{"timeScale": 1e300}])", R"([{"touch": [1e300, 0]}])",
+                         R"([{"drag": {"from": [0, 0], "to": [1, 1], "frames": 1e300}}])",
+                         R"([{"drag": {"from": [0, 0], "to": [1, 1], "frames": 4294967297}}])"};
   for (const char* c : cases) {
     out_.str("");
     EXPECT_EQ(Run(c), 2) << c << " gave: " << out_.str();
   }
   EXPECT_EQ(Run(R"([{"call": "Ghost.Add"}])"), 1) << "a missing component is a failed step";
+  // The limits themselves are numbers the steps hold.
+  EXPECT_EQ(Run(R"([{"call": "Tally.Add", "arg": 2147483647}, {"setPref": "k", "float": -3.4e38},
+                   {"expectPref": "k", "float": -3.4e38}, {"timeScale": 0}, {"frames": 0}])"),
+            0)
+      << out_.str();
+  EXPECT_EQ(tally()->total, 2147483647);
 }
 
 TEST_F(ScenarioRunnerTest, DragStepsMoveAFingerAcrossTheScreenFrameByFrame) {
