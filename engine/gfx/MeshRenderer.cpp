@@ -13,20 +13,36 @@ namespace fw {
 FW_REGISTER_COMPONENT(MeshRenderer)
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
-  t.Field("mesh", &MeshRenderer::mesh)
+  t.Field("mesh", &MeshRenderer::mesh, &MeshRenderer::CheckMesh)
       .Field("materials", &MeshRenderer::materials)
       .Field("castShadows", &MeshRenderer::castShadows)
       .Field("receiveShadows", &MeshRenderer::receiveShadows)
       .Field("sortingOrder", &MeshRenderer::sortingOrder);
 }
 
-MeshShape MeshRenderer::shape() const {
-  static constexpr std::array<const char*, 6> kNames{"box", "sphere", "cylinder", "capsule", "plane", "quad"};
-  std::string lower = mesh;
+namespace {
+
+constexpr std::array<const char*, 6> kShapeNames{"box", "sphere", "cylinder", "capsule", "plane", "quad"};
+
+MeshShape ShapeOf(const std::string& name) {
+  std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (std::size_t i = 0; i < kNames.size(); ++i)
-    if (lower == kNames[i]) return static_cast<MeshShape>(i);
+  for (std::size_t i = 0; i < kShapeNames.size(); ++i)
+    if (lower == kShapeNames[i]) return static_cast<MeshShape>(i);
   return MeshShape::Model;
+}
+
+}  // namespace
+
+MeshShape MeshRenderer::shape() const { return ShapeOf(mesh); }
+
+std::string MeshRenderer::CheckMesh(const std::string& name) {
+  if (ShapeOf(name) != MeshShape::Model) return {};
+  std::string error;
+  if (Resources::Load<Model>(name, &error)) return {};
+  std::string shapes;
+  for (const char* s : kShapeNames) shapes += std::string(shapes.empty() ? "" : ", ") + s;
+  return "unknown mesh \"" + name + "\": not a shape (" + shapes + ") and no model: " + error;
 }
 
 Asset<Model> MeshRenderer::model() const {

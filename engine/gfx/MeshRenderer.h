@@ -34,6 +34,8 @@ class MeshRenderer : public Component {
   int sortingOrder = 0;
 
   MeshShape shape() const;
+  // "" when `name` is a shape or a model that loads, else why not (a content error at load).
+  static std::string CheckMesh(const std::string& name);
   // The model named by `mesh` when it is not a shape; empty (logged once per renderer) when the
   // model cannot be loaded.
   Asset<Model> model() const;

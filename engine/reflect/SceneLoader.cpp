@@ -75,6 +75,8 @@ void LoadComponentFields(Component* c, const Json& fields, SceneLoadContext& ctx
     }
     PathScope scope(ctx, key);
     f->load(owner->upcast(c), value, ctx);
+    if (f->check)
+      if (std::string problem = f->check(owner->upcast(c)); !problem.empty()) ctx.Fail(problem);
   }
 }
 

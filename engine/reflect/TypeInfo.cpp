@@ -159,6 +159,8 @@ void LoadRecord(const RecordDesc& desc, void* record, const Json& j, LoadContext
     }
     PathScope scope(ctx, key);
     f->load(record, value, ctx);
+    if (f->check)
+      if (std::string problem = f->check(record); !problem.empty()) ctx.Fail(problem);
   }
 }
 

@@ -40,6 +40,9 @@ struct FieldDesc {
   std::function<void(void* owner, const Json& value, LoadContext& ctx)> load;
   std::function<Json(const void* owner)> dump;
   std::function<void(const void* src, void* dst, CloneContext& ctx)> copy;
+  // Optional: checks a value loaded from data ("" when it is usable); a refusal is a content error
+  // at the field's path. Values set in code are not checked.
+  std::function<std::string(const void* owner)> check;
 };
 
 struct MethodDesc {
@@ -116,6 +119,17 @@ class TypeBuilder {
       FieldCodec<F>::Copy(static_cast<const Owner*>(src)->*member, static_cast<Owner*>(dst)->*member, ctx);
     };
     fields_.push_back(std::move(d));
+    return *this;
+  }
+
+  // A field whose loaded value must pass `check` (returns "" for a usable value, else what was
+  // expected): `t.Field("maxHP", &Tower::maxHP, [](int v) { return v >= 1 ? "" : "expected ..."; })`.
+  template <class F, class Check>
+  TypeBuilder& Field(std::string fieldName, F Owner::*member, Check check) {
+    Field(std::move(fieldName), member);
+    fields_.back().check = [member, check](const void* owner) -> std::string {
+      return check(static_cast<const Owner*>(owner)->*member);
+    };
     return *this;
   }
 

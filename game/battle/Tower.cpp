@@ -17,7 +17,11 @@
 namespace fw::game {
 
 void Tower::Describe(TypeBuilder<Tower>& t) {
-  t.Field("maxHP", &Tower::maxHP)
+  // A tower of 0 hit points falls at the first blow (and its bar divides by zero): a level always lost.
+  t.Field("maxHP", &Tower::maxHP,
+          [](int v) {
+            return v >= 1 ? std::string() : "expected the tower's hit points, 1 or more, got " + std::to_string(v);
+          })
       .Field("HP", &Tower::HP)
       .Field("hpFill", &Tower::hpFill)
       .Field("hpPercent", &Tower::hpPercent)

@@ -156,6 +156,18 @@ TEST(CommandLineTest, ContentErrorsSayWhatIsWrongAndNameEachFileOnce) {
         {"templates/t/b.json", "{\"name\": \"B\","}},
        "not valid JSON",
        "templates/t/b.json"},
+      // Checked when the scene loads, headless too, not when something is drawn or played.
+      {{{"scenes/index.json", R"({"scenes": ["S"]})"},
+        {"scenes/S.json",
+         R"({"objects": [{"components": [{"type": "MeshRenderer", "fields": {"mesh": "teapot"}}]}]})"}},
+       "S.json: /objects/0/components/0/fields/mesh: unknown mesh \"teapot\": not a shape",
+       "S.json"},
+      {{{"scenes/index.json", R"({"scenes": ["S"]})"},
+        {"scenes/S.json", R"({"objects": [{"components": [{"type": "MeshRenderer", "fields": {"mesh": "Sphere"}}]},
+                                           {"template": "t/tower"}]})"},
+        {"templates/t/tower.json", R"({"name": "T", "components": [{"type": "Tower", "fields": {"maxHP": 0}}]})"}},
+       "t/tower.json: /0/components/0/fields/maxHP: expected the tower's hit points, 1 or more, got 0",
+       "tower.json"},
   };
   for (const Case& c : cases) {
     fw::test::TempDir assets, data;
