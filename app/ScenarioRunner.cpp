@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/NetworkTimeServer.h"
+#include "app/Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -32,7 +33,7 @@ int ScenarioRunner::RunFile(const std::filesystem::path& file, const std::string
   Json doc;
   LoadResult r = SceneLoader::ReadJson(file, &doc);
   if (!r.ok) {
-    out_ << "scenario: " << r.error << "\n";
+    out_ << "scenario: " << Printable(r.error) << "\n";
     return 2;
   }
   // From the command line, a scenario that names no scene starts in the first one.
@@ -45,7 +46,7 @@ int ScenarioRunner::RunFile(const std::filesystem::path& file, const std::string
 int ScenarioRunner::Run(const Json& scenario, const std::string& label, const std::string& sceneOverride) {
   label_ = label;
   if (!scenario.is_object() || !scenario.contains("steps") || !scenario["steps"].is_array()) {
-    out_ << "scenario " << label_ << ": expected {\"scene\": ..., \"steps\": [...]}\n";
+    out_ << "scenario " << Printable(label_) << ": expected {\"scene\": ..., \"steps\": [...]}\n";
     return 2;
   }
   std::string scene = sceneOverride;
@@ -53,7 +54,7 @@ int ScenarioRunner::Run(const Json& scenario, const std::string& label, const st
   if (!scene.empty()) {
     LoadResult r = engine_.scenes().LoadSceneNow(scene);
     if (!r.ok) {
-      out_ << "scenario " << label_ << ": " << r.error << "\n";
+      out_ << "scenario " << Printable(label_) << ": " << Printable(r.error) << "\n";
       return 2;
     }
   }
@@ -69,17 +70,17 @@ int ScenarioRunner::Run(const Json& scenario, const std::string& label, const st
     if (rc != 0) return rc;
   }
   engine_.Quit();
-  out_ << "scenario " << label_ << ": " << steps.size() << " steps passed\n";
+  out_ << "scenario " << Printable(label_) << ": " << steps.size() << " steps passed\n";
   return 0;
 }
 
 int ScenarioRunner::Bad(std::size_t index, const std::string& why) {
-  out_ << "scenario " << label_ << ": step " << index << ": " << why << "\n";
+  out_ << "scenario " << Printable(label_) << ": step " << index << ": " << Printable(why) << "\n";
   return 2;
 }
 
 int ScenarioRunner::Failed(std::size_t index, const std::string& why) {
-  out_ << "scenario " << label_ << ": step " << index << " failed: " << why << "\n";
+  out_ << "scenario " << Printable(label_) << ": step " << index << " failed: " << Printable(why) << "\n";
   return 1;
 }
 

@@ -91,7 +91,6 @@ struct Expected {
   int32_t i = 0;
   float f = 0;
   std::string s;
-  int rows = 0;  // rows whose key reads as this text
 };
 
 void Rows(Reader in, const std::filesystem::path& folder) {
@@ -134,9 +133,11 @@ void Rows(Reader in, const std::filesystem::path& folder) {
   int rowCount = 0;
   while (sqlite3_step(select) == SQLITE_ROW) {
     ++rowCount;
+    // The store's keys are text; a row keyed by a blob is ignored, also one whose bytes match a
+    // text key (it must never stand in for that key's row).
+    if (sqlite3_column_type(select, 0) != SQLITE_TEXT) continue;
     const char* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
     Expected& e = expected[std::string(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)))];
-    ++e.rows;
     switch (sqlite3_column_type(select, 1)) {
       case SQLITE_INTEGER: {
         const int64_t v = sqlite3_column_int64(select, 1);
@@ -169,7 +170,6 @@ void Rows(Reader in, const std::filesystem::path& folder) {
   fw::PrefsStore store;
   if (!store.Open(folder)) Fail("a store with foreign rows does not open");
   for (const auto& [key, e] : expected) {
-    if (e.rows > 1) continue;  // a text and a blob key that read alike: either may win
     const auto type = store.TypeOf(key);
     switch (e.kind) {
       case 0:

@@ -102,6 +102,12 @@ TEST_F(ScenarioRunnerTest, MalformedStepsEndWithStatusTwo) {
   EXPECT_EQ(tally()->total, 2147483647);
 }
 
+TEST_F(ScenarioRunnerTest, TextFromTheFileIsEscapedInMessages) {
+  EXPECT_EQ(Run(R"([{"call": "Ghost\u001b[2J.Add"}])"), 1);
+  EXPECT_EQ(out_.str().find('\x1b'), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("no live component Ghost\\x1b[2J"), std::string::npos) << out_.str();
+}
+
 TEST_F(ScenarioRunnerTest, DragStepsMoveAFingerAcrossTheScreenFrameByFrame) {
   ASSERT_EQ(Run(R"([{"drag": {"from": [100, 900], "to": [900, 900], "frames": 8}}])"), 0) << out_.str();
   EXPECT_GE(tally()->touchedFrames, 9);
