@@ -18,6 +18,7 @@
 #include "game/battle/BattleServices.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/GameController.h"
+#include "game/shell/LoadingScreen.h"
 #include "game/battle/Tower.h"
 #include "game/battle/TowerTutorial.h"
 
@@ -151,6 +152,8 @@ bool AutoplayBot::DismissHints(GameController& gc) {
 void AutoplayBot::Tick() {
   GameController* gc = GameController::Instance;
   if (!gc || !failure_.empty()) return;
+  // A player waits for the loading screen to go before touching what is behind it.
+  if (LoadingScreen* loading = LoadingScreen::Instance.Get(); loading && loading->isShown) return;
   if (tapUpPending_) {
     InputSystem::Get().PushTouchUp(kFinger, tapAt_);
     tapUpPending_ = false;
