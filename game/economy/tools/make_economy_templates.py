@@ -145,7 +145,7 @@ ACHIEVEMENTS = [
 ]
 DAILY_POOL = [
     info('Daily_SpinWheel', [1, 2, 3], [3, 5, 8]),
-    info('Daily_TimeInGame', [120, 300, 600], [200, 400, 800], reward='Money'),
+    info('Daily_TimeInGame', [120, 300, 600], [2, 4, 6]),
     info('Daily_RJ_TimeInGame', [60, 180, 420], [2, 4, 6]),
 ]
 NAMES = {
