@@ -204,8 +204,9 @@ def loot_chest_template():
         lid,
         mesh('AdsIcon', 'quad', 'video', pos=(0, 1.55, -0.3), rot=(20, 0, 0), scale=(0.9, 0.9, 1), oid='adsIcon', active=False,
              extra=[]),
-        obj('Domino', pos=(0, 1.5, 0), oid='domino', active=False, comps=[comp('Animator', controller='animators/domino')],
-            children=[mesh('Plaque', 'quad', 'domino', rot=(15, 0, 0), scale=(1.5, 1.5, 1))]),
+        # The won skin's picture, large and in front of the chest so it shows around the win panel's texts.
+        obj('Domino', pos=(0, 2.3, -0.9), oid='domino', active=False, comps=[comp('Animator', controller='animators/domino')],
+            children=[mesh('Plaque', 'quad', 'domino', rot=(30, 0, 0), scale=(2.6, 2.6, 1))]),
         obj('Gold', oid='gold', active=False, comps=[
             comp('ParticleSystem', duration=0.8, loop=False, playOnAwake=False, startLifetime=[0.6, 1.1], startSpeed=[2, 4],
                  startSize=[0.12, 0.25], startColor='#ffe060', gravityModifier=0.8, rateOverTime=0,
