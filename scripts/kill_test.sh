@@ -2,8 +2,9 @@
 # Crash test of the save: lets the autoplay bot play on one data folder and kills it with SIGKILL at
 # a random moment, again and again. After each kill the store is checked (SQLite integrity check, no
 # file moved aside as corrupt, the data folder not left locked) and the next run starts on it; the
-# progress stored ("CurrentLevel", "shopcurrency") must never go back, and the bot must start from
-# the level stored (read back from the analytics events it sends).
+# progress stored ("CurrentLevel" and "ChestsOpened", which only grow; money is spent on skins) must
+# never go back, and the bot must start from the level stored (read back from the analytics events
+# it sends).
 #   scripts/kill_test.sh [KILLS] [BINARY] [DATA_DIR]   (defaults: 200 build/ci/app/fourwalls, a temp folder)
 # Prints one line per kill and a summary; exit status 1 when a store was corrupt or progress was lost.
 set -u
@@ -22,7 +23,7 @@ stored() {  # the integer stored under key $1, or 0
 
 corrupt=0 lost=0 refused=0 wrongStart=0
 level=$(stored CurrentLevel)
-money=$(stored shopcurrency)
+chests=$(stored ChestsOpened)
 for ((i = 1; i <= kills; i++)); do
   out="$data/run.out"
   events=$( [[ -f $data/analytics.jsonl ]] && wc -l < "$data/analytics.jsonl" || echo 0)
@@ -42,12 +43,12 @@ for ((i = 1; i <= kills; i++)); do
   aside=$(find "$data" -maxdepth 1 -name 'prefs.db.corrupt-*' | wc -l)
   if [[ $check != ok || $aside != 0 ]]; then corrupt=$((corrupt + 1)); fi
   newLevel=$(stored CurrentLevel)
-  newMoney=$(stored shopcurrency)
-  if ((newLevel < level || newMoney < money)); then lost=$((lost + 1)); fi
-  printf 'kill %3d: integrity %s, CurrentLevel %s -> %s, shopcurrency %s -> %s, first level played %s\n' \
-    "$i" "$check" "$level" "$newLevel" "$money" "$newMoney" "${first:--}"
+  newChests=$(stored ChestsOpened)
+  if ((newLevel < level || newChests < chests)); then lost=$((lost + 1)); fi
+  printf 'kill %3d: integrity %s, CurrentLevel %s -> %s, ChestsOpened %s -> %s, shopcurrency %s, first level played %s\n' \
+    "$i" "$check" "$level" "$newLevel" "$chests" "$newChests" "$(stored shopcurrency)" "${first:--}"
   level=$newLevel
-  money=$newMoney
+  chests=$newChests
 done
 echo "kills: $kills, corrupt stores: $corrupt, progress lost: $lost, refused restarts: $refused, wrong start level: $wrongStart, final CurrentLevel: $level"
 [[ $corrupt == 0 && $lost == 0 && $refused == 0 && $wrongStart == 0 ]]
