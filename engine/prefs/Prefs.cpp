@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -52,44 +53,38 @@ const char* TypeName(PrefType type) {
   return "another type";
 }
 
-}  // namespace
-
-int32_t Prefs::GetIntInRange(std::string_view key, int32_t def, int32_t lo, int32_t hi) {
-  const std::optional<PrefType> type = Store().TypeOf(key);
+// The shared body of GetIntInRange and GetFloatInRange.
+template <class T>
+T ReadInRange(std::string_view key, T def, T lo, T hi) {
+  constexpr PrefType kType = std::is_same_v<T, float> ? PrefType::Float : PrefType::Int;
+  const std::optional<PrefType> type = Prefs::Store().TypeOf(key);
   if (!type) return def;
-  const std::string name(key);
-  if (*type != PrefType::Int) {
-    Log::Warning("Preferences: stored '" + name + "' is " + TypeName(*type) + ", not an integer; using " +
-                 std::to_string(def));
-    return def;
+  auto warn = [&](const std::string& why, T used) {
+    Log::Warning("Preferences: stored '" + std::string(key) + "' " + why + "; using " + std::to_string(used));
+    return used;
+  };
+  if (*type != kType) return warn(std::string("is ") + TypeName(*type) + ", not " + TypeName(kType), def);
+  T stored{};
+  if constexpr (kType == PrefType::Float) {
+    stored = Prefs::Store().GetFloat(key, def);
+    if (!std::isfinite(stored)) return warn("is not a finite number", def);
+  } else {
+    stored = Prefs::Store().GetInt(key, def);
   }
-  const int32_t stored = Store().GetInt(key, def);
-  const int32_t value = std::clamp(stored, lo, hi);
+  const T value = std::clamp(stored, lo, hi);
   if (value != stored)
-    Log::Warning("Preferences: stored '" + name + "' = " + std::to_string(stored) + " is outside " +
-                 std::to_string(lo) + ".." + std::to_string(hi) + "; using " + std::to_string(value));
+    return warn("= " + std::to_string(stored) + " is outside " + std::to_string(lo) + ".." + std::to_string(hi), value);
   return value;
 }
 
+}  // namespace
+
+int32_t Prefs::GetIntInRange(std::string_view key, int32_t def, int32_t lo, int32_t hi) {
+  return ReadInRange(key, def, lo, hi);
+}
+
 float Prefs::GetFloatInRange(std::string_view key, float def, float lo, float hi) {
-  const std::optional<PrefType> type = Store().TypeOf(key);
-  if (!type) return def;
-  const std::string name(key);
-  if (*type != PrefType::Float) {
-    Log::Warning("Preferences: stored '" + name + "' is " + TypeName(*type) + ", not a float; using " +
-                 std::to_string(def));
-    return def;
-  }
-  const float stored = Store().GetFloat(key, def);
-  if (!std::isfinite(stored)) {
-    Log::Warning("Preferences: stored '" + name + "' is not a finite number; using " + std::to_string(def));
-    return def;
-  }
-  const float value = std::clamp(stored, lo, hi);
-  if (value != stored)
-    Log::Warning("Preferences: stored '" + name + "' = " + std::to_string(stored) + " is outside " +
-                 std::to_string(lo) + ".." + std::to_string(hi) + "; using " + std::to_string(value));
-  return value;
+  return ReadInRange(key, def, lo, hi);
 }
 
 std::optional<DateTime> Prefs::GetDateTime(std::string_view key) {
