@@ -13,6 +13,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UiSprite.h"
 #include "game/economy/ClaimButton.h"
 #include "game/economy/CustomCurrencyData.h"
 #include "game/economy/DailyRewardClaimController.h"
@@ -407,6 +408,69 @@ TEST_F(DailyRewardsLogicTest, ACrystalDayPaysIntoTheCrystalStoreAndIsNotOfferedW
   broken.ClaimReward();
   EXPECT_EQ(store->currentValue, before + 150);
   EXPECT_TRUE(log.Contains("is not a whole number"));
+}
+
+TEST_F(DailyRewardsLogicTest, DebugModeOpensTheNextDayAWindowLaterInsteadOfAtMidnight) {
+  const DateTime at(2027, 1, 6, 15, 30, 20, DateTimeKind::Local);
+  controller_->currentDate = at;
+  controller_->UpdateLastTime();
+  EXPECT_EQ(*Prefs::GetDateTime("DailyRewardLastClaimDate"), DateTime(2027, 1, 7, 0, 0, 0, DateTimeKind::Local));
+  controller_->debug = true;
+  controller_->UpdateLastTime();
+  EXPECT_EQ(*Prefs::GetDateTime("DailyRewardLastClaimDate"), at.AddSeconds(86401));
+  EXPECT_TRUE(controller_->needCountDown);
+}
+
+TEST_F(DailyRewardsLogicTest, HandMadeDaysNeedOneDisplayEach) {
+  controller_->generateDailyRewards = false;
+  controller_->dailyRewards.resize(3);
+  GameObject* display = CreateGameObject("Display");
+  controller_->rewardItemsMono.emplace_back(display->AddComponent<DailyRewardItemMono>());
+  LogCapture log;
+  controller_->CreateDailyRewardItemsUI();
+  EXPECT_TRUE(log.Contains("rewardItemsMono items count != dailyRewards items count!!"));
+  controller_->dailyRewards.clear();
+  controller_->UpdateDailyRewards();
+  EXPECT_TRUE(log.Contains("Daily Rewards List is Empty!!!"));
+}
+
+TEST_F(DailyRewardsLogicTest, ADayDisplayShowsItsStateIconAndValue) {
+  GameObject* root = CreateGameObject("Day");
+  auto* display = root->AddComponent<DailyRewardItemMono>();
+  auto* icon = CreateGameObject("Icon", root)->AddComponent<UiSprite>();
+  auto* value = CreateGameObject("Value", root)->AddComponent<Label>();
+  auto* dayLabel = CreateGameObject("DayLabel", root)->AddComponent<Label>();
+  GameObject* claimed = CreateGameObject("Claimed", root);
+  GameObject* active = CreateGameObject("Active", root);
+  display->rewardIcon = icon;
+  display->rewardValueLabel = value;
+  display->dayLabel = dayLabel;
+  display->claimedBg = claimed;
+  display->activeBg = active;
+  struct Case {
+    std::vector<std::string> icons;
+    bool isClaimed, isActive;
+    std::string value;
+    std::string wantIcon;  // "before": left as it was
+    bool valueShown;
+  } cases[] = {
+      {{"on", "off"}, false, true, "100", "on", true},   {{"on", "off"}, true, false, "150", "off", true},
+      {{"on"}, false, false, "250", "before", true},     {{}, false, true, "Sword", "before", true},
+      {{"on", "off"}, false, false, "-1", "off", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    icon->SetSpriteName("before");
+    display->InitItem(3, c.icons, c.isClaimed, c.isActive, c.value);
+    EXPECT_EQ(icon->spriteName(), c.wantIcon);
+    EXPECT_EQ(value->gameObject()->activeSelf(), c.valueShown);
+    if (c.valueShown) {
+      EXPECT_EQ(value->text, c.value);
+    }
+    EXPECT_EQ(dayLabel->text, "Day 3");
+    EXPECT_EQ(claimed->activeSelf(), c.isClaimed);
+    EXPECT_EQ(active->activeSelf(), c.isActive);
+  }
 }
 
 TEST_F(DailyRewardsLogicTest, ADamagedNextClaimMomentStartsTheCycleAgain) {
