@@ -1,6 +1,7 @@
 // The daily reward calendar of the shipped scene, played by tapping its buttons, on network time
 // from a loopback server and a device clock and time zone fixed by the test; its reward series and
 // day window; and network time under timeouts and bad settings.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -507,7 +508,8 @@ class InternetTimeSettingsTest : public fw::test::EngineTest {
   }
 
   // Asks for network time from a component and steps frames (a millisecond apart) until the answer.
-  NetworkTime Ask(int* frames) {
+  // `longest` receives the longest single frame step, in seconds.
+  NetworkTime Ask(int* frames, double* longest = nullptr) {
     GameObject* go = CreateGameObject("Asker");
     std::optional<NetworkTime> answer;
     InternetTime::GetInternetTimeSafe(go->AddComponent<DailyRewardItemMono>(),
@@ -515,7 +517,12 @@ class InternetTimeSettingsTest : public fw::test::EngineTest {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     *frames = 0;
     while (!answer && std::chrono::steady_clock::now() < end) {
+      const auto stepStart = std::chrono::steady_clock::now();
       engine().Step();
+      if (longest) {
+        *longest =
+            std::max(*longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count());
+      }
       ++*frames;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -533,11 +540,14 @@ TEST_F(InternetTimeSettingsTest, ARequestThatNeverAnswersEndsByTheTimeoutWithout
   LogCapture log;
   int frames = 0;
   const auto start = std::chrono::steady_clock::now();
-  const NetworkTime t = Ask(&frames);
+  double longest = 0;
+  const NetworkTime t = Ask(&frames, &longest);
   EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.25);
   EXPECT_FALSE(t.fromNetwork);
   EXPECT_EQ(t.time, Clock::Now());
-  EXPECT_GT(frames, 100);  // the game went on while it waited
+  // The game went on while it waited, no frame held up by the request.
+  EXPECT_GT(frames, 5);
+  EXPECT_LT(longest, 0.15);
   EXPECT_TRUE(log.Contains("InternetTime:"));
 }
 

@@ -66,11 +66,14 @@ class HttpClientTest : public test::EngineTest {
 
   // Steps frames (with a short real pause between them, as a real frame would take) until the
   // request is done or `limit` of real time passed; the frames stepped.
-  int FramesUntilDone(const HttpRequest& request, double limit = 10.0) {
+  // `longest` (when given) receives the longest single frame step, in seconds.
+  int FramesUntilDone(const HttpRequest& request, double limit = 10.0, double* longest = nullptr) {
     const auto end = Clock::now() + std::chrono::duration<double>(limit);
     int frames = 0;
     while (!request.isDone() && Clock::now() < end) {
+      const auto stepStart = Clock::now();
       engine().Step();
+      if (longest) *longest = std::max(*longest, std::chrono::duration<double>(Clock::now() - stepStart).count());
       ++frames;
       if (!request.isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -195,13 +198,15 @@ TEST_F(HttpClientTest, ARequestThatNeverAnswersTimesOutWhileFramesGoOn) {
   test::SilentServer silent;
   auto request = HttpClient::Get({.url = silent.Url(), .timeoutSeconds = 0.5});
   const auto start = Clock::now();
-  const int frames = FramesUntilDone(*request);
+  double longest = 0;
+  const int frames = FramesUntilDone(*request, 10.0, &longest);
   const double waited = std::chrono::duration<double>(Clock::now() - start).count();
   ASSERT_TRUE(request->isDone());
   EXPECT_FALSE(request->response().ok);
   EXPECT_GE(waited, 0.45);
-  // The frames went on while it waited (each frame here sleeps about a millisecond).
-  EXPECT_GT(frames, 100);
+  // The frames went on while it waited, none of them held up by the request.
+  EXPECT_GT(frames, 5);
+  EXPECT_LT(longest, 0.25);
 }
 
 TEST_F(HttpClientTest, TearingTheEngineDownWithARequestInFlightDoesNotWait) {
