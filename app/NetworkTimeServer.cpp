@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include <httplib.h>
 
 namespace fw::app {
@@ -43,6 +45,9 @@ bool NetworkTimeServer::Start(std::string& error) {
     return false;
   }
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // stop() only reaches a server whose answering loop has begun; one stopped before that would
+  // wait in accept() for ever and hold the run's end.
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

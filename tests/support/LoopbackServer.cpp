@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace fw::test {
@@ -13,6 +14,9 @@ void LoopbackServer::Start() {
   port_ = server_.bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("LoopbackServer: cannot bind 127.0.0.1");
   thread_ = std::thread([this] { server_.listen_after_bind(); });
+  // stop() only reaches a server whose answering loop has begun; one stopped before that would
+  // wait in accept() for ever.
+  for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void LoopbackServer::Stop() {
