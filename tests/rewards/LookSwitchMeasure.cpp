@@ -3,7 +3,8 @@
 // SkinManager dresses it in the next location (sky texture, ground and crack atlas offsets, the
 // tower's layer meshes), as a new level does. Prints the frame time of every switch frame (split
 // into the engine step with its extraction and draw, and presenting) against the frames around it:
-// the first round of switches uploads each location's textures and meshes, later rounds reuse them.
+// the textures and meshes of every location are uploaded ahead (GfxSystem::Preload), so the first
+// round of switches costs what later ones do.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" fw-look-switch-measure [--rounds N]
 //
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
   std::printf("steady frames between switches: mean %.2f ms (extract %.2f ms), worst %.2f ms (%zu frames)\n", sum / n, extract / n, worst,
               steady.size());
   std::printf("switch frames: worst extract %.2f ms (the switch's own work: new references, uploads)\n", worstSwitchExtract);
-  std::printf("switch frames: worst %.2f ms (first round, uploads: %.2f ms; later rounds: %.2f ms)\n", worstSwitch, worstFirst,
+  std::printf("switch frames: worst %.2f ms (first round of locations: %.2f ms; later rounds: %.2f ms)\n", worstSwitch, worstFirst,
               rounds > 1 ? worstLater : 0.0);
   engine.Quit();
   return 0;
