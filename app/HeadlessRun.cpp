@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/Microphone.h"
 #include "engine/device/SystemLanguage.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Platform.h"
@@ -38,6 +39,10 @@ int RunHeadless(const Options& o) {
   Platform::Install(engine, platform);
   ApplyTimeSource(o, true);
   if (!o.language.empty()) SystemLanguage::SetOverride(o.language);
+  if (std::string error; !ScriptedMicrophone::DefaultDevice().Configure(o.mic, &error)) {
+    std::cerr << "fourwalls: " << error << "\n";
+    return 2;
+  }
 
   if (o.autoplay) return RunAutoplay(engine, o, std::cout);
 

@@ -125,6 +125,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode, std::o
                  "Address whose Date header gives network time (\"none\": offline; default: the setting when played "
                  "windowed, none headless)");
   cli.add_flag("-v,--verbose", o.verbose, "Print debug log lines");
+  cli.add_option("--mic", o.mic,
+                 "A WAV file the microphone hears, looped, instead of the device (\"none\": no microphone; "
+                 "headless default: a tone)")
+      ->check(notEmpty);
   cli.add_option("--lang", o.language, "Language of the game's texts instead of the system's (en, ru)")
       ->check(CLI::IsMember({"en", "ru"}));
   auto refuse = [&](const std::string& message) -> std::optional<Options> {

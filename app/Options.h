@@ -33,6 +33,7 @@ struct Options {
   std::filesystem::path trace;  // one JSON line per outside effect of the run
   bool verbose = false;
   std::string timeSource;  // network-time address for this run; "none": offline; empty: by run kind
+  std::string mic;       // --mic: a WAV file the microphone hears instead of the device ("none": no microphone)
   std::string language;  // --lang: the player's language instead of the system's ("en", "ru")
 };
 

@@ -28,6 +28,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Rumble.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/SdlMicrophone.h"
 #include "engine/render/Window.h"
 #include "game/battle/AutoplayBot.h"
 #include "engine/device/Haptics.h"
@@ -122,6 +123,13 @@ int RunWindowed(const Options& o) {
   ScopedDevice<UrlOpener> urlInstall(screenshot ? nullptr : &urls);  // a screenshot run opens nothing
   ScopedDevice<SystemLanguage> languageInstall(&language);
   if (!o.language.empty()) SystemLanguage::SetOverride(o.language);
+  // The device's microphone, unless --mic names what it should hear (a screenshot hears the tone).
+  render::SdlMicrophone microphone;
+  ScopedDevice<Microphone> microphoneInstall(o.mic.empty() && !screenshot ? &microphone : nullptr);
+  if (std::string micError; !ScriptedMicrophone::DefaultDevice().Configure(o.mic, &micError)) {
+    std::cerr << "fourwalls: " << micError << "\n";
+    return 2;
+  }
   render::RenderSystem& view = engine.AddSystem<render::RenderSystem>(*renderer, *window);
 
   // Declared after the engine, so it stops before the mixer goes.
