@@ -21,6 +21,9 @@ namespace {
 constexpr int kSubBits = 8;  // fixed-point fraction of a pixel for edge functions
 constexpr float kSub = static_cast<float>(1 << kSubBits);
 
+// x / 255 rounded, for x in 0..65535.
+inline int Div255(int x) { return ((x + 128) * 257) >> 16; }
+
 bool InMask(const GameObject* go, int mask) { return (mask & (1 << (go->layer & 31))) != 0; }
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -100,6 +103,8 @@ bool CanvasCompositor::Render(const Camera& camera, Texture& target) {
     if (a.depth != b.depth) return a.depth > b.depth;
     return a.sequence < b.sequence;
   });
+  opaqueDrawn_ = false;
+  nearestOpaque_ = std::numeric_limits<float>::infinity();
   for (const Item& item : items_) DrawItem(item, viewProj);
   target.Apply();
   return true;
@@ -166,6 +171,15 @@ void CanvasCompositor::DrawItem(const Item& item, const Mat4& viewProj) {
     return Vertex{viewProj * Vec4(world, 1.0f), uv * item.uvScale + item.uvOffset};
   };
   if (!item.model) {
+    Vec3 px[4];
+    bool flat = true;
+    for (int i = 0; i < 4; ++i) {
+      const Vec4 clip = viewProj * Vec4(item.corners[i], 1.0f);
+      if (clip.w < 1e-5f || std::abs(clip.w - (viewProj * Vec4(item.corners[0], 1.0f)).w) > 1e-5f) flat = false;
+      const Vec3 ndc = Vec3(clip) / clip.w;
+      px[i] = Vec3(viewport_.x + (ndc.x * 0.5f + 0.5f) * viewport_.z, viewport_.y + (ndc.y * 0.5f + 0.5f) * viewport_.w, ndc.z);
+    }
+    if (flat && DrawUprightQuad(item, px, px[0].z)) return;
     const Vertex v[4] = {vertex(item.corners[0], {0, 0}), vertex(item.corners[1], {1, 0}),
                          vertex(item.corners[2], {1, 1}), vertex(item.corners[3], {0, 1})};
     DrawTriangle(v[0], v[1], v[2], item);
@@ -255,7 +269,11 @@ void CanvasCompositor::DrawTriangle(const Vertex& a, const Vertex& b, const Vert
         const float z = l0 * z0 + l1 * z1 + l2 * z2;
         float& d = depthRow[x];
         if (z < d && z >= -1.0f && z <= 1.0f) {
-          if (!blend) d = z;
+          if (!blend) {
+            d = z;
+            opaqueDrawn_ = true;
+            nearestOpaque_ = std::min(nearestOpaque_, z);
+          }
           const float iw = l0 * w0 + l1 * w1 + l2 * w2;
           Vec4 src = tint;
           if (item.texture && item.texture->width() > 0)
@@ -276,6 +294,150 @@ void CanvasCompositor::DrawTriangle(const Vertex& a, const Vertex& b, const Vert
       for (int k = 0; k < 3; ++k) e[k] += A[k] * sub;
     }
   }
+}
+
+bool CanvasCompositor::DrawUprightQuad(const Item& item, const Vec3 p[4], float depth) {
+  // Corners bottom-left, bottom-right, top-right, top-left; upright and not mirrored.
+  constexpr float kEps = 1e-3f;
+  if (std::abs(p[0].y - p[1].y) > kEps || std::abs(p[2].y - p[3].y) > kEps || std::abs(p[1].x - p[2].x) > kEps ||
+      std::abs(p[0].x - p[3].x) > kEps || p[1].x <= p[0].x || p[3].y <= p[0].y)
+    return false;
+  if (depth < -1.0f || depth > 1.0f) return true;  // outside the depth range: nothing shows
+  const float x0 = p[0].x, x1 = p[1].x, y0 = p[0].y, y1 = p[3].y;
+  // Pixels whose centres lie in [x0, x1) x [y0, y1), inside the viewport.
+  const int vx0 = static_cast<int>(viewport_.x), vy0 = static_cast<int>(viewport_.y);
+  const int vx1 = vx0 + static_cast<int>(viewport_.z), vy1 = vy0 + static_cast<int>(viewport_.w);
+  const int qx0 = static_cast<int>(std::ceil(x0 - 0.5f)), qx1 = static_cast<int>(std::ceil(x1 - 0.5f));
+  const int qy0 = static_cast<int>(std::ceil(y0 - 0.5f)), qy1 = static_cast<int>(std::ceil(y1 - 0.5f));
+  const int cx0 = std::max(qx0, vx0), cx1 = std::min(qx1, vx1), cy0 = std::max(qy0, vy0), cy1 = std::min(qy1, vy1);
+  if (cx0 >= cx1 || cy0 >= cy1) return true;
+  const int w = qx1 - qx0, h = qy1 - qy0;
+  const int tint[4] = {static_cast<int>(std::clamp(item.tint.r, 0.0f, 1.0f) * 255.0f + 0.5f),
+                       static_cast<int>(std::clamp(item.tint.g, 0.0f, 1.0f) * 255.0f + 0.5f),
+                       static_cast<int>(std::clamp(item.tint.b, 0.0f, 1.0f) * 255.0f + 0.5f),
+                       static_cast<int>(std::clamp(item.tint.a, 0.0f, 1.0f) * 255.0f + 0.5f)};
+  const Texture* tex = item.texture && item.texture->width() > 0 ? item.texture : nullptr;
+  // A picture that maps texel for pixel (the merged canvas on its base quad) is read directly.
+  const std::uint8_t* direct = nullptr;
+  int directX = 0, directY = 0;
+  if (tex) {
+    const float texelsPerPixelX = item.uvScale.x * static_cast<float>(tex->width()) / (x1 - x0);
+    const float texelsPerPixelY = item.uvScale.y * static_cast<float>(tex->height()) / (y1 - y0);
+    const float startX = (item.uvOffset.x + item.uvScale.x * ((static_cast<float>(qx0) + 0.5f - x0) / (x1 - x0))) *
+                             static_cast<float>(tex->width()) - 0.5f;
+    const float startY = (item.uvOffset.y + item.uvScale.y * ((static_cast<float>(qy0) + 0.5f - y0) / (y1 - y0))) *
+                             static_cast<float>(tex->height()) - 0.5f;
+    if (std::abs(texelsPerPixelX - 1.0f) < 1e-4f && std::abs(texelsPerPixelY - 1.0f) < 1e-4f &&
+        std::abs(startX - std::round(startX)) < 1e-3f && std::abs(startY - std::round(startY)) < 1e-3f) {
+      directX = static_cast<int>(std::round(startX));
+      directY = static_cast<int>(std::round(startY));
+      if (directX >= 0 && directY >= 0 && directX + w <= tex->width() && directY + h <= tex->height())
+        direct = tex->rgba().data();
+    }
+  }
+  const bool blend = item.transparent;
+  // In front of everything opaque drawn so far (a mark over the canvas base), no pixel can fail.
+  const bool depthTest = opaqueDrawn_ && !(depth < nearestOpaque_);
+  if (!blend) nearestOpaque_ = std::min(nearestOpaque_, depth);
+  // The stamp holds the tinted colour premultiplied by its alpha, and the alpha: a blend is then
+  // three multiply-adds per pixel.
+  const std::vector<std::uint16_t>* stamp = nullptr;
+  if (!direct) stamp = &Stamp(item, x0, y0, x1, y1, qx0, qy0, w, h, tint);
+  for (int y = cy0; y < cy1; ++y) {
+    std::uint8_t* row = pixels_ + (static_cast<std::size_t>(height_ - 1 - y) * static_cast<std::size_t>(width_)) * 4;
+    float* depthRow = depth_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+    if (direct) {
+      const std::uint8_t* src = direct + (static_cast<std::size_t>(tex->height() - 1 - (directY + y - qy0)) *
+                                              static_cast<std::size_t>(tex->width()) +
+                                          static_cast<std::size_t>(directX + cx0 - qx0)) * 4;
+      if (!blend && !depthTest && tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255) {
+        std::copy_n(src, static_cast<std::size_t>(cx1 - cx0) * 4, row + static_cast<std::size_t>(cx0) * 4);
+        std::fill(depthRow + cx0, depthRow + cx1, depth);
+        opaqueDrawn_ = true;
+        stats_.pixels += cx1 - cx0;
+        continue;
+      }
+      for (int x = cx0; x < cx1; ++x, src += 4) {
+        if (depthTest && !(depth < depthRow[x])) continue;
+        std::uint8_t* out = row + static_cast<std::size_t>(x) * 4;
+        int c[4];
+        for (int k = 0; k < 4; ++k) c[k] = Div255(src[k] * tint[k]);
+        if (!blend) {
+          for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>(c[k]);
+          depthRow[x] = depth;
+        } else if (c[3] > 0) {
+          const int ia = 255 - c[3];
+          for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(Div255(c[k] * c[3] + out[k] * ia));
+          out[3] = static_cast<std::uint8_t>(c[3] + Div255(out[3] * ia));
+        }
+      }
+      if (!blend) opaqueDrawn_ = true;
+      stats_.pixels += cx1 - cx0;
+      continue;
+    }
+    const std::uint16_t* src = stamp->data() + (static_cast<std::size_t>(y - qy0) * static_cast<std::size_t>(w) +
+                                                static_cast<std::size_t>(cx0 - qx0)) * 4;
+    std::uint8_t* out = row + static_cast<std::size_t>(cx0) * 4;
+    if (blend && !depthTest) {
+      for (int x = cx0; x < cx1; ++x, src += 4, out += 4) {
+        const int a = src[3];
+        if (a == 0) continue;
+        const int ia = 255 - a;
+        out[0] = static_cast<std::uint8_t>(Div255(src[0] + out[0] * ia));
+        out[1] = static_cast<std::uint8_t>(Div255(src[1] + out[1] * ia));
+        out[2] = static_cast<std::uint8_t>(Div255(src[2] + out[2] * ia));
+        out[3] = static_cast<std::uint8_t>(a + Div255(out[3] * ia));
+      }
+    } else {
+      for (int x = cx0; x < cx1; ++x, src += 4, out += 4) {
+        if (depthTest && !(depth < depthRow[x])) continue;
+        const int a = src[3];
+        if (!blend) {
+          // Opaque: the colour as it is (a premultiplied value over 255 is the colour again).
+          for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(a > 0 ? (src[k] + a / 2) / a : 0);
+          out[3] = static_cast<std::uint8_t>(a);
+          depthRow[x] = depth;
+          continue;
+        }
+        if (a == 0) continue;
+        const int ia = 255 - a;
+        for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint8_t>(Div255(src[k] + out[k] * ia));
+        out[3] = static_cast<std::uint8_t>(a + Div255(out[3] * ia));
+      }
+      if (!blend) opaqueDrawn_ = true;
+    }
+    stats_.pixels += cx1 - cx0;
+  }
+  return true;
+}
+
+const std::vector<std::uint16_t>& CanvasCompositor::Stamp(const Item& item, float x0, float y0, float x1, float y1,
+                                                          int px0, int py0, int w, int h, const int tint[4]) {
+  // Sub-pixel offsets in quarters of a pixel: a stamp serves every mark within 1/8 px of it.
+  auto q = [](float v) { return static_cast<int>(std::lround(v * 4.0f)); };
+  const std::uint32_t packedTint = static_cast<std::uint32_t>(tint[0] | tint[1] << 8 | tint[2] << 16 | tint[3] << 24);
+  const StampKey key{item.texture, item.texture ? item.texture->version() : 0, packedTint, w, h,
+                     q(x0 - static_cast<float>(px0)), q(y0 - static_cast<float>(py0)), q(x1 - x0), q(y1 - y0),
+                     item.uvOffset.x, item.uvOffset.y, item.uvScale.x, item.uvScale.y};
+  for (const StampEntry& e : stamps_)
+    if (e.key == key) return e.rgba;
+  if (stamps_.size() >= 128) stamps_.erase(stamps_.begin());
+  StampEntry& e = stamps_.emplace_back();
+  e.key = key;
+  e.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const float fu = (static_cast<float>(px0 + x) + 0.5f - x0) / (x1 - x0);
+      const float fv = (static_cast<float>(py0 + y) + 0.5f - y0) / (y1 - y0);
+      const Vec4 t = item.texture ? SampleBilinear(*item.texture, item.uvOffset + item.uvScale * Vec2(fu, fv)) : Vec4(1.0f);
+      int c[4];
+      for (int k = 0; k < 4; ++k) c[k] = Div255(ToByte(t[k]) * tint[k]);
+      std::uint16_t* out = &e.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+      for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint16_t>(c[k] * c[3]);
+      out[3] = static_cast<std::uint16_t>(c[3]);
+    }
+  }
+  return e.rgba;
 }
 
 }  // namespace fw

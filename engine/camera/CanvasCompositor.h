@@ -54,6 +54,28 @@ class CanvasCompositor {
   void Gather(const Camera& camera, const Mat4& viewProj, const Vec3& eye, const Vec3& forward);
   void DrawItem(const Item& item, const Mat4& viewProj);
   void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c, const Item& item);
+  // Quads that land on the picture as upright rectangles (paint marks, the canvas base) skip the
+  // triangle set-up: pictures sampled 1:1 are copied, others come from a cache of sampled stamps
+  // (one per picture, footprint and sub-pixel offset), so ten thousand equal marks sample once.
+  bool DrawUprightQuad(const Item& item, const Vec3 pixels[4], float depth);
+  const std::vector<std::uint16_t>& Stamp(const Item& item, float x0, float y0, float x1, float y1, int px0, int py0,
+                                          int w, int h, const int tint[4]);
+
+  struct StampKey {
+    const Texture* texture;
+    std::uint64_t version;
+    std::uint32_t tint;
+    int w, h, fx, fy, sw, sh;  // pixels; sub-pixel offset and footprint in quarter pixels
+    float u0, v0, du, dv;
+    bool operator==(const StampKey&) const = default;
+  };
+  struct StampEntry {
+    StampKey key;
+    std::vector<std::uint16_t> rgba;  // premultiplied colour and alpha
+  };
+  std::vector<StampEntry> stamps_;  // few distinct marks at a time; searched linearly
+  bool opaqueDrawn_ = false;        // the depth buffer holds something
+  float nearestOpaque_ = 0;         // the nearest depth an opaque pixel has
 
   std::vector<Item> items_;
   std::vector<float> depth_;

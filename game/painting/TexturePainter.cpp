@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/SpriteRenderer.h"
 #include "engine/input/Input.h"
@@ -134,6 +135,20 @@ bool TexturePainter::HitTestUVPosition(Vec3& uvWorld) {
   const Vec3 pointer = Input::mousePosition();
   ramkaCursor = Vec3(pointer.x, pointer.y, 0.0f);
   if (!sceneCamera) return false;
+  // DoAction and the cursor ask in the same frame for the same point: one ray serves both.
+  const std::int64_t frame = Time::frameCount();
+  if (cachedFrame_ == frame && cachedPointer_ == ramkaCursor) {
+    uvWorld = cachedUv_;
+    return cachedHit_;
+  }
+  cachedFrame_ = frame;
+  cachedPointer_ = ramkaCursor;
+  cachedHit_ = HitTestNow(cachedUv_);
+  uvWorld = cachedUv_;
+  return cachedHit_;
+}
+
+bool TexturePainter::HitTestNow(Vec3& uvWorld) const {
   RaycastHit hit;
   if (!Physics::Raycast(sceneCamera->ScreenPointToRay(ramkaCursor), &hit, kRayLength)) return false;
   const auto* meshCollider = dynamic_cast<const MeshCollider*>(hit.collider.Get());
@@ -240,7 +255,19 @@ void TexturePainter::RemoveMark(GameObject* mark) {
 }
 
 void TexturePainter::DestroyAllMarks() {
-  for (GameObject* mark : LiveMarks()) RemoveMark(mark);
+  if (!brushContainer) return;
+  // Ten thousand marks go at once: the container goes with them and an empty one takes its place,
+  // which costs one removal from its parent instead of one per mark.
+  GameObject* old = brushContainer.Get();
+  const Transform* t = old->transform();
+  GameObject* fresh = CreateGameObject(old->name, t->parent() ? t->parent()->gameObject() : nullptr);
+  fresh->layer = old->layer;
+  fresh->transform()->localPosition = t->localPosition;
+  fresh->transform()->localRotation = t->localRotation;
+  fresh->transform()->localScale = t->localScale;
+  old->SetActive(false);
+  Destroy(old);
+  brushContainer = fresh;
 }
 
 std::shared_ptr<Texture> TexturePainter::SaveTexture() {

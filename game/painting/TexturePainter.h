@@ -111,6 +111,12 @@ class TexturePainter : public Component {
   void RemoveMark(GameObject* mark);
   std::vector<GameObject*> LiveMarks() const;
   bool WritePng(const Texture& texture, const std::filesystem::path& path);
+  bool HitTestNow(Vec3& uvWorld) const;
+
+  std::int64_t cachedFrame_ = -1;
+  Vec3 cachedPointer_{0};
+  Vec3 cachedUv_{0};
+  bool cachedHit_ = false;
 
   // Bindable forms for the panel's buttons.
   void BindSetBrushColor(const std::string& hex);
