@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/device/SystemLanguage.h"
 
 namespace fw::game {
 
@@ -15,7 +16,12 @@ void NameGenDemo::OnStart() {
   if (nameGenObject) namegen = nameGenObject->GetComponent<NameGenerator>();
   if (!txt || !namegen) return;
   std::string text;
-  for (int i = 0; i < 10; ++i) text += "\n" + namegen->NextName();
+  // Names are written in the reader's alphabet.
+  const bool russian = SystemLanguage::IsRussian();
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = namegen->NextName();
+    text += "\n" + (russian ? NameGenerator::ToCyrillic(name) : name);
+  }
   txt->SetText(text);
 }
 

@@ -63,4 +63,42 @@ std::string NameGenerator::NextName() {
   }
 }
 
+std::string NameGenerator::ToCyrillic(const std::string& name) {
+  struct Sound {
+    std::string_view latin, cyrillic;
+  };
+  // Longest spellings first, so "th" is read before "t".
+  static constexpr std::array<Sound, 29> kSounds{{
+      {"th", "т"}, {"ae", "э"}, {"qu", "кв"}, {"sh", "ш"}, {"ya", "я"}, {"a", "а"}, {"b", "б"}, {"c", "к"},
+      {"d", "д"}, {"e", "е"}, {"f", "ф"}, {"g", "г"}, {"h", "х"}, {"i", "и"}, {"j", "дж"}, {"k", "к"},
+      {"l", "л"}, {"m", "м"}, {"n", "н"}, {"o", "о"}, {"p", "п"}, {"r", "р"}, {"s", "с"}, {"t", "т"},
+      {"u", "у"}, {"v", "в"}, {"w", "в"}, {"y", "и"}, {"z", "з"},
+  }};
+  std::string lower;
+  for (char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  std::string out;
+  for (std::size_t i = 0; i < lower.size();) {
+    bool matched = false;
+    for (const Sound& s : kSounds) {
+      if (lower.compare(i, s.latin.size(), s.latin) == 0) {
+        out += s.cyrillic;
+        i += s.latin.size();
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) out.push_back(lower[i++]);
+  }
+  // Capital first letter: in UTF-8, а..п (D0 B0..BF) become А..П (D0 90..9F), р..я (D1 80..8F) Р..Я (D0 A0..AF).
+  if (out.size() >= 2) {
+    const auto b0 = static_cast<unsigned char>(out[0]), b1 = static_cast<unsigned char>(out[1]);
+    if (b0 == 0xD0 && b1 >= 0xB0 && b1 <= 0xBF) out[1] = static_cast<char>(b1 - 0x20);
+    if (b0 == 0xD1 && b1 >= 0x80 && b1 <= 0x8F) {
+      out[0] = static_cast<char>(0xD0);
+      out[1] = static_cast<char>(b1 + 0x20);
+    }
+  }
+  return out;
+}
+
 }  // namespace fw::game

@@ -23,6 +23,8 @@ class NameGenerator : public Component {
   std::string NextName();
   // True for a name the rules allow (used by the generator to redraw, and by tests).
   static bool Readable(const std::string& name);
+  // The same name in Cyrillic letters (UTF-8), for players who read Russian.
+  static std::string ToCyrillic(const std::string& name);
 };
 
 class NickNames : public Component {

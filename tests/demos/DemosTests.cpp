@@ -284,5 +284,11 @@ TEST_F(DemosSceneTest, TheNameListShowsTenNamesEachOnItsOwnLine) {
   }
 }
 
+TEST(NameGeneratorTest, RussianReadersGetTheNamesInCyrillic) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Thalor", "Талор"}, {"Aelwyn", "Элвин"}, {"Rynmar", "Ринмар"}, {"Quelya", "Квеля"}};
+  for (const auto& [latin, cyrillic] : cases) EXPECT_EQ(NameGenerator::ToCyrillic(latin), cyrillic) << latin;
+}
+
 }  // namespace
 }  // namespace fw::game
