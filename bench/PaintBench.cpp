@@ -66,7 +66,6 @@ void BM_PaintMerge(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintMerge)->Name("Paint/Merge")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-
 void BM_PaintStroke(benchmark::State& state) {
   PaintingScene scene;
   if (!scene.painter) {

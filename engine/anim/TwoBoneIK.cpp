@@ -25,7 +25,8 @@ Vec3 Perpendicular(const Vec3& v) {
 
 }  // namespace
 
-TwoBoneSolution SolveTwoBone(const Vec3& root, const Vec3& joint, const Vec3& end, const Vec3& target, const Vec3& pole) {
+TwoBoneSolution SolveTwoBone(const Vec3& root, const Vec3& joint, const Vec3& end, const Vec3& target,
+                             const Vec3& pole) {
   TwoBoneSolution out;
   const float upper = glm::length(joint - root);
   const float lower = glm::length(end - joint);
@@ -37,7 +38,8 @@ TwoBoneSolution SolveTwoBone(const Vec3& root, const Vec3& joint, const Vec3& en
   bend = SafeNormalize(bend, Perpendicular(dir));
   const float reach = std::clamp(distance, std::abs(upper - lower) + kEpsilon, upper + lower - kEpsilon);
   // Law of cosines: the angle at the root between the target line and the upper bone.
-  const float cosRoot = std::clamp((upper * upper + reach * reach - lower * lower) / (2.0f * upper * reach), -1.0f, 1.0f);
+  const float cosRoot =
+      std::clamp((upper * upper + reach * reach - lower * lower) / (2.0f * upper * reach), -1.0f, 1.0f);
   const float sinRoot = std::sqrt(std::max(0.0f, 1.0f - cosRoot * cosRoot));
   out.joint = root + dir * (cosRoot * upper) + bend * (sinRoot * upper);
   out.end = out.joint + SafeNormalize(root + dir * reach - out.joint, dir) * lower;
@@ -64,7 +66,8 @@ Animator* IKRig::Anim() const { return animator ? animator.Get() : gameObject()-
 
 void IKRig::OnUpdate() {
   if (!captured_) {
-    for (const Ref<Transform>& b : {leftUpperLeg, leftLowerLeg, leftFoot, rightUpperLeg, rightLowerLeg, rightFoot, spine, head})
+    for (const Ref<Transform>& b :
+         {leftUpperLeg, leftLowerLeg, leftFoot, rightUpperLeg, rightLowerLeg, rightFoot, spine, head})
       if (b) rest_.push_back({b, b->localRotation});
     captured_ = true;
   }

@@ -27,7 +27,8 @@ struct TwoBoneSolution {
   bool reached = false;  // the end is on the target
 };
 
-TwoBoneSolution SolveTwoBone(const Vec3& root, const Vec3& joint, const Vec3& end, const Vec3& target, const Vec3& pole);
+TwoBoneSolution SolveTwoBone(const Vec3& root, const Vec3& joint, const Vec3& end, const Vec3& target,
+                             const Vec3& pole);
 
 class IKRig : public Component {
  public:

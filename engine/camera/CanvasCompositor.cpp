@@ -177,7 +177,8 @@ void CanvasCompositor::DrawItem(const Item& item, const Mat4& viewProj) {
       const Vec4 clip = viewProj * Vec4(item.corners[i], 1.0f);
       if (clip.w < 1e-5f || std::abs(clip.w - (viewProj * Vec4(item.corners[0], 1.0f)).w) > 1e-5f) flat = false;
       const Vec3 ndc = Vec3(clip) / clip.w;
-      px[i] = Vec3(viewport_.x + (ndc.x * 0.5f + 0.5f) * viewport_.z, viewport_.y + (ndc.y * 0.5f + 0.5f) * viewport_.w, ndc.z);
+      px[i] = Vec3(viewport_.x + (ndc.x * 0.5f + 0.5f) * viewport_.z, viewport_.y + (ndc.y * 0.5f + 0.5f) * viewport_.w,
+                   ndc.z);
     }
     if (flat && DrawUprightQuad(item, px, px[0].z)) return;
     const Vertex v[4] = {vertex(item.corners[0], {0, 0}), vertex(item.corners[1], {1, 0}),
@@ -324,9 +325,11 @@ bool CanvasCompositor::DrawUprightQuad(const Item& item, const Vec3 p[4], float 
     const float texelsPerPixelX = item.uvScale.x * static_cast<float>(tex->width()) / (x1 - x0);
     const float texelsPerPixelY = item.uvScale.y * static_cast<float>(tex->height()) / (y1 - y0);
     const float startX = (item.uvOffset.x + item.uvScale.x * ((static_cast<float>(qx0) + 0.5f - x0) / (x1 - x0))) *
-                             static_cast<float>(tex->width()) - 0.5f;
+                             static_cast<float>(tex->width()) -
+                         0.5f;
     const float startY = (item.uvOffset.y + item.uvScale.y * ((static_cast<float>(qy0) + 0.5f - y0) / (y1 - y0))) *
-                             static_cast<float>(tex->height()) - 0.5f;
+                             static_cast<float>(tex->height()) -
+                         0.5f;
     if (std::abs(texelsPerPixelX - 1.0f) < 1e-4f && std::abs(texelsPerPixelY - 1.0f) < 1e-4f &&
         std::abs(startX - std::round(startX)) < 1e-3f && std::abs(startY - std::round(startY)) < 1e-3f) {
       directX = static_cast<int>(std::round(startX));
@@ -349,7 +352,8 @@ bool CanvasCompositor::DrawUprightQuad(const Item& item, const Vec3 p[4], float 
     if (direct) {
       const std::uint8_t* src = direct + (static_cast<std::size_t>(tex->height() - 1 - (directY + y - qy0)) *
                                               static_cast<std::size_t>(tex->width()) +
-                                          static_cast<std::size_t>(directX + cx0 - qx0)) * 4;
+                                          static_cast<std::size_t>(directX + cx0 - qx0)) *
+                                             4;
       if (!blend && !depthTest && tint[0] == 255 && tint[1] == 255 && tint[2] == 255 && tint[3] == 255) {
         std::copy_n(src, static_cast<std::size_t>(cx1 - cx0) * 4, row + static_cast<std::size_t>(cx0) * 4);
         std::fill(depthRow + cx0, depthRow + cx1, depth);
@@ -375,8 +379,9 @@ bool CanvasCompositor::DrawUprightQuad(const Item& item, const Vec3 p[4], float 
       stats_.pixels += cx1 - cx0;
       continue;
     }
-    const std::uint16_t* src = stamp->data() + (static_cast<std::size_t>(y - qy0) * static_cast<std::size_t>(w) +
-                                                static_cast<std::size_t>(cx0 - qx0)) * 4;
+    const std::uint16_t* src =
+        stamp->data() +
+        (static_cast<std::size_t>(y - qy0) * static_cast<std::size_t>(w) + static_cast<std::size_t>(cx0 - qx0)) * 4;
     std::uint8_t* out = row + static_cast<std::size_t>(cx0) * 4;
     if (blend && !depthTest) {
       for (int x = cx0; x < cx1; ++x, src += 4, out += 4) {
@@ -416,9 +421,19 @@ const std::vector<std::uint16_t>& CanvasCompositor::Stamp(const Item& item, floa
   // Sub-pixel offsets in quarters of a pixel: a stamp serves every mark within 1/8 px of it.
   auto q = [](float v) { return static_cast<int>(std::lround(v * 4.0f)); };
   const std::uint32_t packedTint = static_cast<std::uint32_t>(tint[0] | tint[1] << 8 | tint[2] << 16 | tint[3] << 24);
-  const StampKey key{item.texture, item.texture ? item.texture->version() : 0, packedTint, w, h,
-                     q(x0 - static_cast<float>(px0)), q(y0 - static_cast<float>(py0)), q(x1 - x0), q(y1 - y0),
-                     item.uvOffset.x, item.uvOffset.y, item.uvScale.x, item.uvScale.y};
+  const StampKey key{item.texture,
+                     item.texture ? item.texture->version() : 0,
+                     packedTint,
+                     w,
+                     h,
+                     q(x0 - static_cast<float>(px0)),
+                     q(y0 - static_cast<float>(py0)),
+                     q(x1 - x0),
+                     q(y1 - y0),
+                     item.uvOffset.x,
+                     item.uvOffset.y,
+                     item.uvScale.x,
+                     item.uvScale.y};
   for (const StampEntry& e : stamps_)
     if (e.key == key) return e.rgba;
   if (stamps_.size() >= 128) stamps_.erase(stamps_.begin());
@@ -429,10 +444,12 @@ const std::vector<std::uint16_t>& CanvasCompositor::Stamp(const Item& item, floa
     for (int x = 0; x < w; ++x) {
       const float fu = (static_cast<float>(px0 + x) + 0.5f - x0) / (x1 - x0);
       const float fv = (static_cast<float>(py0 + y) + 0.5f - y0) / (y1 - y0);
-      const Vec4 t = item.texture ? SampleBilinear(*item.texture, item.uvOffset + item.uvScale * Vec2(fu, fv)) : Vec4(1.0f);
+      const Vec4 t =
+          item.texture ? SampleBilinear(*item.texture, item.uvOffset + item.uvScale * Vec2(fu, fv)) : Vec4(1.0f);
       int c[4];
       for (int k = 0; k < 4; ++k) c[k] = Div255(ToByte(t[k]) * tint[k]);
-      std::uint16_t* out = &e.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+      std::uint16_t* out =
+          &e.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
       for (int k = 0; k < 3; ++k) out[k] = static_cast<std::uint16_t>(c[k] * c[3]);
       out[3] = static_cast<std::uint16_t>(c[3]);
     }

@@ -50,7 +50,8 @@ std::vector<std::string> ScriptedMicrophone::Devices() {
   return {kDeviceName};
 }
 
-std::shared_ptr<AudioClip> ScriptedMicrophone::Start(const std::string& device, bool loop, int lengthSeconds, int frequency) {
+std::shared_ptr<AudioClip> ScriptedMicrophone::Start(const std::string& device, bool loop, int lengthSeconds,
+                                                     int frequency) {
   if (!present_ || device != kDeviceName) {
     Log::Warning("Microphone: no device named '" + device + "'");
     return nullptr;

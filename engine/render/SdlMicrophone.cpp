@@ -42,7 +42,8 @@ void SdlMicrophone::Capture(void* self, std::uint8_t* stream, int bytes) {
   std::memcpy(mic->pending_.data() + at, stream, count * sizeof(float));
 }
 
-std::shared_ptr<AudioClip> SdlMicrophone::Start(const std::string& device, bool loop, int lengthSeconds, int frequency) {
+std::shared_ptr<AudioClip> SdlMicrophone::Start(const std::string& device, bool loop, int lengthSeconds,
+                                                int frequency) {
   Close();
   if (!audioInit_) {
     Log::Warning("Microphone: no audio subsystem");

@@ -16,8 +16,18 @@ class DollsSoundManager : public Component {
   static void Describe(TypeBuilder<DollsSoundManager>& t);
 
   enum class SoundType {
-    Click = 0, ShowHideWindow = 1, GetButtons = 2, Buy = 3, Camera = 4, Ok = 5, RewardShowGet = 6,
-    WinMiniGame = 7, LoseMiniGame = 8, NewAuctionAppear = 9, MainMenu12Buttons = 10, PaintBrush = 11,
+    Click = 0,
+    ShowHideWindow = 1,
+    GetButtons = 2,
+    Buy = 3,
+    Camera = 4,
+    Ok = 5,
+    RewardShowGet = 6,
+    WinMiniGame = 7,
+    LoseMiniGame = 8,
+    NewAuctionAppear = 9,
+    MainMenu12Buttons = 10,
+    PaintBrush = 11,
     DanceError = 12
   };
 

@@ -22,9 +22,7 @@ void EditorRotator::OnUpdate() {
   if (!isMoving || Input::touchCount() < 1) return;
   const Touch touch = Input::GetTouch(0);
   switch (touch.phase) {
-    case TouchPhase::Began:
-      initTouch = touch;
-      break;
+    case TouchPhase::Began: initTouch = touch; break;
     case TouchPhase::Moved: {
       if (!initTouch) break;
       deltaX = initTouch->position.x - touch.position.x;
@@ -34,11 +32,8 @@ void EditorRotator::OnUpdate() {
       if (editor) editor->transform()->SetLocalEulerAngles(Vec3(0, 0, rotZ));
       break;
     }
-    case TouchPhase::Ended:
-      initTouch.reset();
-      break;
-    default:
-      break;
+    case TouchPhase::Ended: initTouch.reset(); break;
+    default: break;
   }
 }
 

@@ -10,22 +10,23 @@
 namespace fw::game {
 namespace {
 
-constexpr std::array<std::string_view, 24> kOpenings{
-    "ael", "bra", "cor", "dra", "el", "fen", "gal", "hal", "ith", "jor", "kae", "lor",
-    "mal", "nor", "ory", "per", "quel", "ryn", "syl", "tor", "ul", "vor", "wyn", "zan"};
-constexpr std::array<std::string_view, 20> kMiddles{
-    "a", "an", "ar", "e", "en", "eth", "i", "il", "in", "o", "or", "os",
-    "u", "ul", "ya", "ri", "da", "ve", "mi", "tha"};
-constexpr std::array<std::string_view, 22> kEndings{
-    "dor", "dil", "wen", "gorn", "ion", "ith", "mar", "mir", "nar", "ne", "ra", "ric",
-    "riel", "ros", "sha", "th", "thas", "van", "wyn", "ya", "zar", "las"};
+constexpr std::array<std::string_view, 24> kOpenings{"ael",  "bra", "cor", "dra", "el",  "fen", "gal", "hal",
+                                                     "ith",  "jor", "kae", "lor", "mal", "nor", "ory", "per",
+                                                     "quel", "ryn", "syl", "tor", "ul",  "vor", "wyn", "zan"};
+constexpr std::array<std::string_view, 20> kMiddles{"a",  "an", "ar", "e",  "en", "eth", "i",  "il", "in", "o",
+                                                    "or", "os", "u",  "ul", "ya", "ri",  "da", "ve", "mi", "tha"};
+constexpr std::array<std::string_view, 22> kEndings{"dor",  "dil", "wen", "gorn", "ion",  "ith", "mar", "mir",
+                                                    "nar",  "ne",  "ra",  "ric",  "riel", "ros", "sha", "th",
+                                                    "thas", "van", "wyn", "ya",   "zar",  "las"};
 
 template <std::size_t N>
 std::string_view Pick(const std::array<std::string_view, N>& table) {
   return table[static_cast<std::size_t>(Random::Range(0, static_cast<int>(N)))];
 }
 
-bool Vowel(char c) { return std::string_view("aeiouy").find(static_cast<char>(std::tolower(c))) != std::string_view::npos; }
+bool Vowel(char c) {
+  return std::string_view("aeiouy").find(static_cast<char>(std::tolower(c))) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -39,10 +40,12 @@ void NameGenerator::Describe(TypeBuilder<NameGenerator>& t) {
 bool NameGenerator::Readable(const std::string& name) {
   if (name.size() < 3) return false;
   for (std::size_t i = 2; i < name.size(); ++i) {
-    const char a = static_cast<char>(std::tolower(name[i - 2])), b = static_cast<char>(std::tolower(name[i - 1])), c = name[i];
+    const char a = static_cast<char>(std::tolower(name[i - 2])), b = static_cast<char>(std::tolower(name[i - 1])),
+               c = name[i];
     if (a == b && b == c) return false;
     // Three consonants or three vowels in a row read badly.
-    if (Vowel(a) == Vowel(b) && Vowel(b) == Vowel(c) && !(a == 't' && b == 'h') && !(b == 't' && c == 'h')) return false;
+    if (Vowel(a) == Vowel(b) && Vowel(b) == Vowel(c) && !(a == 't' && b == 'h') && !(b == 't' && c == 'h'))
+      return false;
   }
   return true;
 }
@@ -69,10 +72,10 @@ std::string NameGenerator::ToCyrillic(const std::string& name) {
   };
   // Longest spellings first, so "th" is read before "t".
   static constexpr std::array<Sound, 29> kSounds{{
-      {"th", "т"}, {"ae", "э"}, {"qu", "кв"}, {"sh", "ш"}, {"ya", "я"}, {"a", "а"}, {"b", "б"}, {"c", "к"},
-      {"d", "д"}, {"e", "е"}, {"f", "ф"}, {"g", "г"}, {"h", "х"}, {"i", "и"}, {"j", "дж"}, {"k", "к"},
-      {"l", "л"}, {"m", "м"}, {"n", "н"}, {"o", "о"}, {"p", "п"}, {"r", "р"}, {"s", "с"}, {"t", "т"},
-      {"u", "у"}, {"v", "в"}, {"w", "в"}, {"y", "и"}, {"z", "з"},
+      {"th", "т"}, {"ae", "э"}, {"qu", "кв"}, {"sh", "ш"}, {"ya", "я"}, {"a", "а"}, {"b", "б"},  {"c", "к"},
+      {"d", "д"},  {"e", "е"},  {"f", "ф"},   {"g", "г"},  {"h", "х"},  {"i", "и"}, {"j", "дж"}, {"k", "к"},
+      {"l", "л"},  {"m", "м"},  {"n", "н"},   {"o", "о"},  {"p", "п"},  {"r", "р"}, {"s", "с"},  {"t", "т"},
+      {"u", "у"},  {"v", "в"},  {"w", "в"},   {"y", "и"},  {"z", "з"},
   }};
   std::string lower;
   for (char c : name) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));

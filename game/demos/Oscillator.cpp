@@ -10,7 +10,9 @@ namespace fw::game {
 FW_REGISTER_COMPONENT(Oscillator)
 
 void Oscillator::Describe(TypeBuilder<Oscillator>& t) {
-  t.Field("amplitude", &Oscillator::amplitude).Field("radius", &Oscillator::radius).Field("period", &Oscillator::period);
+  t.Field("amplitude", &Oscillator::amplitude)
+      .Field("radius", &Oscillator::radius)
+      .Field("period", &Oscillator::period);
 }
 
 void Oscillator::OnStart() { origin_ = transform()->localPosition; }

@@ -24,14 +24,14 @@ class CanvasCompositorTest : public test::EngineTest {
     LoadScene(R"({"objects": [
       {"name": "Cam", "position": [0, 0, -1], "components": [{"type": "Camera", "fields": {"orthographic": true,
         "orthographicSize": 0.5, "nearClipPlane": 0.01, "farClipPlane": 5, "clearFlags": "SolidColor",
-        "backgroundColor": "#ffffff", "cullingMask": 1, "targetTexture": "rendertextures/test")" + cameraExtra + R"(}}]})" +
-              sprites + "]}");
+        "backgroundColor": "#ffffff", "cullingMask": 1, "targetTexture": "rendertextures/test")" +
+              cameraExtra + R"(}}]})" + sprites + "]}");
     Frames(1);
   }
   static std::string Sprite(const std::string& name, float x, float y, float z, float size, const std::string& color,
                             int layer = 0) {
-    return R"(, {"name": ")" + name + R"(", "layer": )" + std::to_string(layer) + R"(, "position": [)" + std::to_string(x) +
-           ", " + std::to_string(y) + ", " + std::to_string(z) +
+    return R"(, {"name": ")" + name + R"(", "layer": )" + std::to_string(layer) + R"(, "position": [)" +
+           std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) +
            R"(], "components": [{"type": "SpriteRenderer", "fields": {"size": [)" + std::to_string(size) + ", " +
            std::to_string(size) + R"(], "color": ")" + color + R"("}}]})";
   }
@@ -87,12 +87,12 @@ TEST_F(CanvasCompositorTest, ReadPixelsKeepsThePartsInsideBothPictures) {
     PixelRect source;
     int dx, dy, copied;
   } cases[] = {
-      {{0, 0, 64, 64}, 0, 0, 32 * 32},        // whole picture into a 32x32 texture
-      {{-10, -10, 20, 20}, 0, 0, 10 * 10},    // source reaches below and left of the picture
-      {{50, 50, 100, 100}, 0, 0, 14 * 14},    // source beyond the top right
-      {{0, 0, 64, 64}, 20, 20, 12 * 12},      // destination runs out
-      {{0, 0, 64, 64}, -40, -40, 24 * 24},    // destination before its start
-      {{70, 0, 10, 10}, 0, 0, 0},             // nothing inside
+      {{0, 0, 64, 64}, 0, 0, 32 * 32},      // whole picture into a 32x32 texture
+      {{-10, -10, 20, 20}, 0, 0, 10 * 10},  // source reaches below and left of the picture
+      {{50, 50, 100, 100}, 0, 0, 14 * 14},  // source beyond the top right
+      {{0, 0, 64, 64}, 20, 20, 12 * 12},    // destination runs out
+      {{0, 0, 64, 64}, -40, -40, 24 * 24},  // destination before its start
+      {{70, 0, 10, 10}, 0, 0, 0},           // nothing inside
   };
   for (const auto& c : cases) {
     Texture dest(32, 32, Color{0, 0, 1, 1});

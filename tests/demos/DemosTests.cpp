@@ -55,7 +55,8 @@ class MicTest : public fw::test::EngineTest {
   }
   MicInput* Mic(const std::string& device = "") {
     LoadScene(R"({"objects": [{"name": "Mic", "components": [{"type": "MicInput", "fields": {"recordSeconds": 2,
-      "_device": ")" + device + R"("}}]}]})");
+      "_device": ")" +
+              device + R"("}}]}]})");
     return engine().scenes().FindObject("Mic")->GetComponent<MicInput>();
   }
   bool Logged(const std::string& part) const {
@@ -128,7 +129,11 @@ TEST(TwoBoneIKTest, TheEndReachesTargetsInReachAndTheBonesKeepTheirLengths) {
   const struct {
     Vec3 target;
     bool reachable;
-  } cases[] = {{{0, 0.3f, 0}, true}, {{0.2f, 0.2f, 0.1f}, true}, {{0, 0.4f, 0.5f}, true}, {{0, -1, 0}, false}, {{3, 1, 0}, false}};
+  } cases[] = {{{0, 0.3f, 0}, true},
+               {{0.2f, 0.2f, 0.1f}, true},
+               {{0, 0.4f, 0.5f}, true},
+               {{0, -1, 0}, false},
+               {{3, 1, 0}, false}};
   for (const auto& c : cases) {
     const TwoBoneSolution s = SolveTwoBone(hip, knee, ankle, c.target, forward);
     EXPECT_NEAR(glm::length(s.joint - hip), 0.5f, 1e-4f);

@@ -41,7 +41,8 @@ class PaintingTest : public fw::test::EngineTest {
   }
 
   Vec2 ModelCentre() {
-    const Vec3 p = painter_->sceneCamera->WorldToScreenPoint(engine().scenes().FindObject("PaintingTool/PaintModel")->transform()->position());
+    const Vec3 p = painter_->sceneCamera->WorldToScreenPoint(
+        engine().scenes().FindObject("PaintingTool/PaintModel")->transform()->position());
     return {p.x, p.y};
   }
   // Runs the scripted input to its end.
@@ -108,7 +109,8 @@ TEST_F(PaintingTest, TheFirstMarkIsOpaqueRedThenAlphaIsTwiceTheBrushSize) {
   Hold(c, 2);
   std::vector<float> alphas;
   const Transform* t = painter_->brushContainer->transform();
-  for (int i = 0; i < t->childCount(); ++i) alphas.push_back(t->GetChild(i)->gameObject()->GetComponent<SpriteRenderer>()->color.a);
+  for (int i = 0; i < t->childCount(); ++i)
+    alphas.push_back(t->GetChild(i)->gameObject()->GetComponent<SpriteRenderer>()->color.a);
   ASSERT_EQ(alphas.size(), 3u);
   const Color first = t->GetChild(0)->gameObject()->GetComponent<SpriteRenderer>()->color;
   EXPECT_EQ(first, (Color{1, 0, 0, 1}));
@@ -285,17 +287,19 @@ TEST_F(PaintingTest, APictureThatCannotBeReadLeavesTheModelAsItWas) {
   std::vector<std::uint8_t> huge = good;
   for (int i = 0; i < 2; ++i) {
     const std::uint32_t side = 30000;
-    for (int b = 0; b < 4; ++b) huge[16 + static_cast<std::size_t>(i * 4 + b)] = static_cast<std::uint8_t>(side >> (24 - 8 * b));
+    for (int b = 0; b < 4; ++b)
+      huge[16 + static_cast<std::size_t>(i * 4 + b)] = static_cast<std::uint8_t>(side >> (24 - 8 * b));
   }
   const std::pair<const char*, std::vector<std::uint8_t>> cases[] = {
-      {"truncated", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))},
+      {"truncated",
+       std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))},
       {"not a PNG", {'h', 'e', 'l', 'l', 'o'}},
       {"empty", {}},
       {"huge", huge},
   };
   for (const auto& [what, bytes] : cases) {
-    std::ofstream(data_.path() / "Tex1.png", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                      static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(data_.path() / "Tex1.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     log_.clear();
     painter_->LoadTexFromFile(1);
     EXPECT_EQ(painter_->baseMaterial->mainTexture.get(), before) << what;
@@ -320,8 +324,10 @@ TEST_F(PaintingTest, TheCanvasFileGoesToAFolderOfTheDataFolder) {
 TEST(ModelViewControlsTest, ClampAngleWrapsOnceThenClamps) {
   const struct {
     float angle, min, max, expected;
-  } cases[] = {{400, 0, 80, 40}, {-370, 0, 80, 0}, {30, 0, 80, 30}, {100, 0, 80, 80}, {-10, 0, 80, 0}, {-350, -360, 360, -350}};
-  for (const auto& c : cases) EXPECT_FLOAT_EQ(ModelViewControls::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle;
+  } cases[] = {{400, 0, 80, 40}, {-370, 0, 80, 0}, {30, 0, 80, 30},
+               {100, 0, 80, 80}, {-10, 0, 80, 0},  {-350, -360, 360, -350}};
+  for (const auto& c : cases)
+    EXPECT_FLOAT_EQ(ModelViewControls::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle;
   // The default limits cross (min 9 above max 6): the minimum wins, as the common Clamp does.
   EXPECT_FLOAT_EQ(ModelViewControls::Clamp(3, 9, 6), 9);
 }

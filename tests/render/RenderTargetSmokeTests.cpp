@@ -86,7 +86,8 @@ TEST_F(RenderTargetSmokeTest, TheFramebufferAndTheCpuCompositorDrawTheSamePictur
       "fields": {"sprite": "sprites/paint_star", "size": [0.3, 0.3]}}]},
     {"name": "Elsewhere", "layer": 0, "position": [0, 0, 0], "components": [{"type": "SpriteRenderer",
       "fields": {"size": [1, 1], "color": "#000000"}}]}
-  ]})"), "compare.json");
+  ]})"),
+                                                                "compare.json");
   ASSERT_TRUE(loaded.ok) << loaded.error;
   view_->SyncScreen();
   engine_->Step();
@@ -105,7 +106,8 @@ TEST_F(RenderTargetSmokeTest, TheFramebufferAndTheCpuCompositorDrawTheSamePictur
   for (std::size_t i = 0; i < onCpu.size(); i += 4) {
     int worst = 0;
     for (int c = 0; c < 3; ++c) {
-      const int d = std::abs(static_cast<int>(onCpu[i + static_cast<std::size_t>(c)]) - onGpu[i + static_cast<std::size_t>(c)]);
+      const int d =
+          std::abs(static_cast<int>(onCpu[i + static_cast<std::size_t>(c)]) - onGpu[i + static_cast<std::size_t>(c)]);
       sum += d;
       worst = std::max(worst, d);
     }
