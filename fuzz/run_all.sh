@@ -16,6 +16,7 @@ work=$(mktemp -d "${TMPDIR}/fw-fuzz-run.XXXXXX")
 # target, corpus, dictionary (or -), extra flags
 targets=(
   "fuzz_datetime datetime - "
+  "fuzz_http_date http_date http_date.dict "
   "fuzz_scene scene scene.dict -max_len=4096"
   "fuzz_scene_index scene_index scene.dict "
   "fuzz_wav wav wav.dict "
