@@ -11,8 +11,9 @@
 //
 // Bullet layout: static colliders (moved by the game) sleep in the broadphase and are only
 // re-inserted when they move; colliders of a body are query stand-ins that follow the body and do
-// not collide themselves (the body's compound shape does). Filter groups keep static pairs out of
-// the broadphase, so thousands of moving mob colliders cost only their own updates.
+// not collide themselves (the body's compound shape does). The broadphase keeps a tree per filter
+// group and a moved collider looks for pairs only in the trees its group pairs with, so thousands
+// of moving mob colliders cost their own updates and a look at the few triggers and bodies.
 #pragma once
 
 #include <cstddef>
