@@ -3,19 +3,15 @@
 // and run an IK pass, and 30 labels whose text changes every frame. Reports heap allocations per
 // steady-state frame, which must be 0.
 //
-// This file replaces the global operator new/delete of the fourwalls-bench executable with
-// counting versions (a relaxed atomic increment in front of malloc/free); no other bench file may
-// define them. The counter only reads during the measured frames.
+// Allocations are counted by the counting operator new the fourwalls-bench executable links
+// (tests/support/CountingNew.h), read around each measured frame.
 //
 // The labels are 30 stand-in components that format a number into a std::string each frame, since
 // the UI kit's Label did not exist when this was written; swap in engine/ui/Label once it does.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <charconv>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -28,39 +24,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
-
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-void* CountedAlloc(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* CountedAlignedAlloc(std::size_t size, std::align_val_t align) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  const auto a = static_cast<std::size_t>(align);
-  // aligned_alloc wants a size that is a multiple of the alignment.
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void* operator new(std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return CountedAlignedAlloc(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/CountingNew.h"
 
 namespace {
 
@@ -196,9 +160,9 @@ void Anim_BusyFrame(benchmark::State& state) {
   long long allocations = 0;
   long long frames = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load(std::memory_order_relaxed);
+    const long long before = fw::test::HeapAllocations();
     engine.Step();
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += fw::test::HeapAllocations() - before;
     ++frames;
   }
   state.counters["allocsPerFrame"] = benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(frames));

@@ -5,6 +5,8 @@
 //   Battle/GeneratedLevel   x_real_time = game seconds simulated per wall-clock second (goal >= 1000)
 //   Battle/SideMobs/50      per_mob_ns = frame time / live mobs (goal: the 5000 figure within 2x)
 //   Battle/SideMobs/5000    frame time within 16.7 ms
+//   Battle/SideMobs/20000   how the cost grows past that
+//   allocsPerFrame          heap allocations per steady frame (goal: 0)
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,21 +21,18 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/physics/Collider.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/reflect/Instantiate.h"
 #include "game/battle/AutoplayBot.h"
-#include "game/battle/Enemy.h"
 #include "game/battle/GameController.h"
-#include "game/battle/MobSpawner.h"
-#include "game/battle/Tower.h"
-#include "game/battle/WayPoint.h"
+#include "tests/support/BattleCrowd.h"
+#include "tests/support/CountingNew.h"
 
 namespace {
 
 using namespace fw;
 using namespace fw::game;
+using fw::test::StartCrowdLevel;
 
 std::unique_ptr<Engine> BattleEngine(std::uint64_t seed) {
   EngineConfig config;
@@ -97,73 +96,29 @@ void BM_SideMobs(benchmark::State& state) {
     return;
   }
   engine->Step();
+  // FW_BENCH_NO_COLLIDERS=1: the crowd without colliders, to tell the battle's own cost from the
+  // physics' (every moved collider is kept in sync for rays and triggers).
+  if (!StartCrowdLevel({count, std::getenv("FW_BENCH_NO_COLLIDERS") == nullptr, true})) {
+    state.SkipWithError("the battle scene has no side to crowd");
+    return;
+  }
   GameController* gc = GameController::Instance;
-  MobSpawner* spawner = gc->mobSpawner;
-  // Nothing is released by the spawner: the level holds one wave that never starts.
-  gc->isTest = true;
-  gc->configForTest = gc->configs[0];
-  gc->myTower->maxHP = 1 << 30;
-  gc->StartNewGame();
-  spawner->myConfig = {};
-
-  // The loops, in side 0's frame: lanes spread over the side's ground, each from its start to the
-  // wall foot, up the wall and back down to its start, so the crowd covers the side as a real
-  // crowd would (mobs piled on a few lines would mostly measure their colliders' overlaps).
-  constexpr int kLanes = 24;
-  Transform* frame = spawner->whereToSpawn[0]->transform()->parent();
-  std::vector<WayPoint*> loops;
-  for (int lane = 0; lane < kLanes; ++lane) {
-    auto node = [&](const char* name, Vec3 at, Enemy::AnimState s) {
-      GameObject* go = CreateGameObject(name, frame->gameObject());
-      go->transform()->localPosition = at;
-      auto* wp = go->AddComponent<WayPoint>();
-      wp->animState = s;
-      return wp;
-    };
-    const float u = static_cast<float>(lane) / static_cast<float>(kLanes - 1);  // 0..1 across the side
-    WayPoint* ground = node("LoopGround", Vec3(-14.0f + 28.0f * u, 0, -24.0f + 4.0f * static_cast<float>(lane % 3)), Enemy::AnimState::Move);
-    WayPoint* foot = node("LoopFoot", Vec3(-3.4f + 6.8f * u, 0, -4.3f), Enemy::AnimState::Climb);
-    WayPoint* top = node("LoopTop", Vec3(-3.4f + 6.8f * u, 12, -4.3f), Enemy::AnimState::Move);
-    ground->nextWaypoints.emplace_back(foot);
-    foot->nextWaypoints.emplace_back(top);
-    top->nextWaypoints.emplace_back(ground);
-    loops.push_back(ground);
-    loops.push_back(foot);
-    loops.push_back(top);
-  }
-  GameObject* original = spawner->botTemplates[0];
-  for (int i = 0; i < count; ++i) {
-    WayPoint* next = loops[static_cast<std::size_t>(i % loops.size())];
-    GameObject* mob = Instantiate(original, gc->botContainer.Get());
-    // Spread along the way to the node (the node before it is three entries back in its lane), so
-    // the crowd walks, climbs and turns at once.
-    const float t = static_cast<float>((i * 7919) % 1000) / 1000.0f;
-    const std::size_t at = static_cast<std::size_t>(i) % loops.size();
-    const WayPoint* before = loops[at % 3 == 0 ? at + 2 : at - 1];
-    const Vec3 from = before->transform()->position(), to = next->transform()->position();
-    mob->transform()->SetPosition(from + (to - from) * t);
-    // FW_BENCH_NO_COLLIDERS=1: the crowd without colliders, to tell the battle's own cost from the
-    // physics broadphase's (every moved collider searches the crowd for overlaps).
-    if (std::getenv("FW_BENCH_NO_COLLIDERS"))
-      for (Collider* c : mob->GetComponentsInChildren<Collider>()) Destroy(c);
-    auto* e = mob->GetComponent<Enemy>();
-    e->speed = 4;
-    e->isImmortal = true;  // held touches must not thin the crowd
-    e->nextWaypoint = next;
-    next->AddBot(mob);
-  }
-  engine->Step();
   Camera* cam = gc->myCamera;
   // The finger rests on the crowd at the wall's foot: every frame's ray goes into it.
   const Vec2 onCrowd(cam->WorldToScreenPoint(Vec3(0, 1, -4.3f)));
   InputSystem::Get().PushTouchDown(0, onCrowd);
   engine->Step();
-  for (int i = 0; i < 30; ++i) engine->Step();
+  // A second of frames: the first touch's effects have started and the ad SDK's start-up loads
+  // are over.
+  for (int i = 0; i < 60; ++i) engine->Step();
 
   std::int64_t frames = 0, rays = 0;
+  long long allocations = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    const long long before = fw::test::HeapAllocations();
     engine->Step();
+    allocations += fw::test::HeapAllocations() - before;
     ++frames;
     // The touch step casts its ray in every frame the finger is held while a level runs.
     rays += Input::GetMouseButton(0) && gc->isGameOn;
@@ -173,7 +128,8 @@ void BM_SideMobs(benchmark::State& state) {
   state.counters["mobs"] = live;
   state.counters["per_mob_ns"] = frames && live ? ns / static_cast<double>(frames) / live : 0;
   state.counters["rays"] = frames ? static_cast<double>(rays) / static_cast<double>(frames) : 0;
+  state.counters["allocsPerFrame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }
-BENCHMARK(BM_SideMobs)->Name("Battle/SideMobs")->Arg(50)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SideMobs)->Name("Battle/SideMobs")->Arg(50)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -249,9 +249,13 @@ void Engine::HookList::Flush() {
     dirty = false;
   }
   if (!pendingInserts.empty()) {
-    auto pending = std::move(pendingInserts);
+    // Inserting may queue more; the two buffers take turns so that neither is given up.
+    std::vector<Hooked> pending = std::move(pendingInserts);
+    pendingInserts = std::move(spareInserts);
     pendingInserts.clear();
     for (const Hooked& h : pending) Insert(h.component);
+    pending.clear();
+    spareInserts = std::move(pending);
   }
 }
 
@@ -282,7 +286,9 @@ void Engine::QueueStart(Component* c) {
 void Engine::RunStarts() {
   // Components created inside an OnStart are started in the same pass.
   while (!startQueue_.empty()) {
+    // The two buffers take turns so that neither is given up (no allocation once grown).
     std::vector<Handle> batch = std::move(startQueue_);
+    startQueue_ = std::move(spareStartQueue_);
     startQueue_.clear();
     for (Handle h : batch) {
       auto* c = static_cast<Component*>(ObjectRegistry::Resolve(h));
@@ -293,6 +299,8 @@ void Engine::RunStarts() {
       c->OnStart();
       if (c->enableHookRan_ && c->isActiveAndEnabled()) OnComponentEnabled(c);
     }
+    batch.clear();
+    spareStartQueue_ = std::move(batch);
   }
 }
 

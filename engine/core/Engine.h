@@ -122,6 +122,7 @@ class Engine {
   struct HookList {
     std::vector<Hooked> items;
     std::vector<Hooked> pendingInserts;
+    std::vector<Hooked> spareInserts;  // the other buffer of Flush
     int walking = 0;
     bool dirty = false;
     void Insert(Component* c);
@@ -157,6 +158,7 @@ class Engine {
   std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
   HookList updates_, lateUpdates_, fixedUpdates_;
   std::vector<Handle> startQueue_;
+  std::vector<Handle> spareStartQueue_;  // the other buffer of RunStarts
   std::vector<PendingDestroy> destroys_;
   std::uint64_t componentSequence_ = 0;
   bool quitRequested_ = false;

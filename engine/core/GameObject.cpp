@@ -123,14 +123,21 @@ int GameObject::SendMessage(std::string_view method) {
 
 void GameObject::VisitSubtree(bool includeInactive, const std::function<bool(Component*)>& visit) const {
   if (!includeInactive && !activeInHierarchy()) return;
-  std::vector<const GameObject*> stack{this};
-  while (!stack.empty()) {
+  // One stack for every walk, so that walking allocates nothing once it has grown: a walk started
+  // from inside `visit` works above the outer walk's part and leaves it as it was.
+  thread_local std::vector<const GameObject*> stack;
+  const std::size_t base = stack.size();
+  stack.push_back(this);
+  while (stack.size() > base) {
     const GameObject* go = stack.back();
     stack.pop_back();
     if (!includeInactive && !go->activeInHierarchy()) continue;
     for (const auto& c : go->components_) {
       if (c->IsDestroying()) continue;
-      if (!visit(c.get())) return;
+      if (!visit(c.get())) {
+        stack.resize(base);
+        return;
+      }
     }
     const auto& kids = go->transform_->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->gameObject());

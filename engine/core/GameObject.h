@@ -77,6 +77,9 @@ class GameObject : public Object {
   // The first active object of that name in the live scenes.
   static GameObject* Find(std::string_view name);
 
+  // Depth-first over this object and its children, components in order, until visit returns false
+  // (GetComponentsInChildren without building the list).
+  void VisitSubtree(bool includeInactive, const std::function<bool(Component*)>& visit) const;
   // Runs OnCreate/OnEnable (or OnDisable) over this subtree; used when a new hierarchy goes live.
   void PropagateActivationPublic(bool becameActive) { PropagateActivation(becameActive); }
 
@@ -87,8 +90,6 @@ class GameObject : public Object {
   friend class Component;
   friend struct CoreAccess;
 
-  // Depth-first over this object and its children, components in order, until visit returns false.
-  void VisitSubtree(bool includeInactive, const std::function<bool(Component*)>& visit) const;
   // This object, then each parent, until visit returns false.
   void VisitParents(const std::function<bool(Component*)>& visit) const;
   Component* AttachComponent(std::unique_ptr<Component> component, const ComponentType& type);

@@ -87,48 +87,55 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& t) {
       .Method("Emit", &ParticleSystem::Emit);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
-  if (!withChildren) return {this};
+template <typename Each>
+void ParticleSystem::ForEachTarget(bool withChildren, Each&& each) {
+  if (!withChildren) {
+    each(this);
+    return;
+  }
   // Inactive children are included: they play once they are shown, as the common engines do.
-  return gameObject()->GetComponentsInChildren<ParticleSystem>(true);
+  gameObject()->VisitSubtree(true, [&each](Component* c) {
+    if (auto* ps = dynamic_cast<ParticleSystem*>(c)) each(ps);
+    return true;
+  });
 }
 
 void ParticleSystem::Play(bool withChildren) {
-  for (ParticleSystem* ps : Targets(withChildren)) {
+  ForEachTarget(withChildren, [](ParticleSystem* ps) {
     if (ps->state_ == State::Paused) {
       ps->state_ = ps->stateBeforePause_;  // resumes where it was paused
-      if (ps->state_ == State::Playing) continue;
+      if (ps->state_ == State::Playing) return;
     }
-    if (ps->state_ == State::Playing && ps->emitting_) continue;
+    if (ps->state_ == State::Playing && ps->emitting_) return;
     ps->state_ = State::Playing;
     ps->emitting_ = true;
     ps->cycleTime_ = 0;
     ps->rateAccumulator_ = 0;
     ps->delayLeft_ = std::max(0.0f, ps->startDelay);
-  }
+  });
 }
 
 void ParticleSystem::Stop(bool withChildren, bool clear) {
-  for (ParticleSystem* ps : Targets(withChildren)) {
+  ForEachTarget(withChildren, [clear](ParticleSystem* ps) {
     ps->emitting_ = false;
     if (clear) ps->particles_.clear();
     ps->state_ = ps->particles_.empty() ? State::Stopped : State::Stopping;
-  }
+  });
 }
 
 void ParticleSystem::Pause(bool withChildren) {
-  for (ParticleSystem* ps : Targets(withChildren)) {
-    if (ps->state_ == State::Paused) continue;
+  ForEachTarget(withChildren, [](ParticleSystem* ps) {
+    if (ps->state_ == State::Paused) return;
     ps->stateBeforePause_ = ps->state_;
     ps->state_ = State::Paused;
-  }
+  });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-  for (ParticleSystem* ps : Targets(withChildren)) {
+  ForEachTarget(withChildren, [](ParticleSystem* ps) {
     ps->particles_.clear();
     if (ps->state_ == State::Stopping) ps->state_ = State::Stopped;
-  }
+  });
 }
 
 void ParticleSystem::Emit(int count) {
@@ -138,7 +145,7 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart) {
   if (!std::isfinite(seconds) || seconds < 0) return;
-  for (ParticleSystem* ps : Targets(withChildren)) {
+  ForEachTarget(withChildren, [seconds, restart](ParticleSystem* ps) {
     if (restart) {
       ps->particles_.clear();
       ps->state_ = State::Stopped;
@@ -156,7 +163,7 @@ void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart) {
       ps->stateBeforePause_ = ps->state_;
       ps->state_ = State::Paused;
     }
-  }
+  });
 }
 
 void ParticleSystem::Step(double dt) {

@@ -149,7 +149,10 @@ class ParticleSystem : public Component {
   void SpawnOne();
   float Draw(const MinMax& range);
   void EnsureRandom();
-  std::vector<ParticleSystem*> Targets(bool withChildren);
+  // Calls `each` on this system, and with children on every system below it (no list is built:
+  // playing a cursor's effects each touch allocates nothing).
+  template <typename Each>
+  void ForEachTarget(bool withChildren, Each&& each);
 
   State state_ = State::Stopped;
   State stateBeforePause_ = State::Stopped;

@@ -56,10 +56,14 @@ int InputSystem::FreeFingerId() const {
   }
 }
 
+bool InputSystem::Changed(int fingerId) const {
+  return std::find(changedFingers_.begin(), changedFingers_.end(), fingerId) != changedFingers_.end();
+}
+
 bool InputSystem::Apply(const Event& e) {
   switch (e.kind) {
     case Event::Kind::TouchDown: {
-      if (changedFingers_.count(e.id)) return false;
+      if (Changed(e.id)) return false;
       if (Finger* f = Find(e.id)) {
         // Down for a finger that is already down: the platform lost an up; treat it as a move.
         f->touch.deltaPosition += e.position - f->touch.position;
@@ -74,7 +78,7 @@ bool InputSystem::Apply(const Event& e) {
       if (primary_ < 0 && std::none_of(fingers_.begin(), fingers_.end(), [](const Finger& g) { return !Ended(g.touch); }))
         primary_ = e.id;
       fingers_.push_back(f);
-      changedFingers_.insert(e.id);
+      changedFingers_.push_back(e.id);
       return true;
     }
     case Event::Kind::TouchMove: {
@@ -90,13 +94,13 @@ bool InputSystem::Apply(const Event& e) {
     case Event::Kind::TouchCancel: {
       Finger* f = Find(e.id);
       if (!f) return true;
-      if (changedFingers_.count(e.id)) return false;
+      if (Changed(e.id)) return false;
       if (e.kind == Event::Kind::TouchUp) {
         f->touch.deltaPosition += e.position - f->touch.position;
         f->touch.position = e.position;
       }
       f->touch.phase = e.kind == Event::Kind::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
-      changedFingers_.insert(e.id);
+      changedFingers_.push_back(e.id);
       return true;
     }
     case Event::Kind::MouseButton: {
@@ -160,10 +164,13 @@ void InputSystem::OnFrameBegin() {
 
   // The script's frame joins whatever the platform reported, after it.
   for (const Event& e : script_->TakeFrame()) pending_.push_back(e);
-  while (!pending_.empty()) {
-    if (!Apply(pending_.front())) break;
-    pending_.pop_front();
+  std::size_t applied = 0;
+  while (applied < pending_.size()) {
+    const Event e = pending_[applied];  // a copy: the UI query inside may feed more events
+    if (!Apply(e)) break;
+    ++applied;
   }
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(applied));
 
   touches_.clear();
   if (const Finger* p = Find(primary_)) touches_.push_back(p->touch);

@@ -11,10 +11,8 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -71,14 +69,16 @@ class InputSystem : public EngineSystem {
 
   // Applies one event; false when it must wait for the next frame.
   bool Apply(const Event& e);
+  bool Changed(int fingerId) const;  // began or ended this frame
   Finger* Find(int fingerId);
   int FreeFingerId() const;
   void UpdateAxes(float dt);
 
-  std::deque<Event> pending_;
+  // Vectors, not a deque or a set: they keep their buffers, so a frame of touches allocates nothing.
+  std::vector<Event> pending_;
   std::vector<Finger> fingers_;           // in the order they went down
   std::vector<Touch> touches_;            // this frame's view, primary first
-  std::set<int> changedFingers_;          // touches that began or ended this frame
+  std::vector<int> changedFingers_;       // touches that began or ended this frame
   int primary_ = -1;                      // finger id of the primary touch
   int mouseFinger_ = -1;                  // the touch the mouse's left button is holding
   Vec2 mousePosition_{0.0f};

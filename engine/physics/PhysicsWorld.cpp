@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -126,36 +125,31 @@ struct AllCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
-void DeliverTrigger(GameObject* target, Collider& other, bool enter) {
-  // Handles, because a handler may destroy or add components of the same object.
-  std::vector<Ref<Component>> snapshot;
-  for (const auto& c : target->components()) snapshot.emplace_back(c.get());
-  const Ref<Collider> otherRef(&other);
-  for (const Ref<Component>& ref : snapshot) {
-    Component* c = ref.Get();
-    Collider* o = otherRef.Get();
-    if (!c || !o || c->IsDestroying()) continue;
-    if (enter) c->OnTriggerEnter(*o);
-    else c->OnTriggerExit(*o);
+// Calls `hear` on each component of `target` that is still alive when its turn comes. The
+// components are held as handles, because a handler may destroy or add components of the same
+// object; `scratch` is a buffer kept between calls (a nested call appends behind and takes back
+// only its own part), so delivering allocates nothing once it has grown.
+template <typename Hear>
+void DeliverTo(GameObject* target, std::vector<Ref<Component>>& scratch, Hear&& hear) {
+  const std::size_t base = scratch.size();
+  for (const auto& c : target->components()) scratch.emplace_back(c.get());
+  for (std::size_t i = base; i < scratch.size(); ++i) {
+    Component* c = scratch[i].Get();
+    if (c && !c->IsDestroying() && !hear(*c)) break;
   }
-}
-
-void DeliverCollision(GameObject* target, const Collision& collision) {
-  std::vector<Ref<Component>> snapshot;
-  for (const auto& c : target->components()) snapshot.emplace_back(c.get());
-  for (const Ref<Component>& ref : snapshot) {
-    Component* c = ref.Get();
-    if (!c || c->IsDestroying()) continue;
-    c->OnCollisionEnter(collision);
-  }
+  scratch.resize(base);
 }
 
 // The objects whose components hear about a collider's contacts: its own and its body's.
-std::vector<GameObject*> Listeners(Collider* c) {
-  std::vector<GameObject*> out{c->gameObject()};
-  if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->gameObject() != c->gameObject()) out.push_back(rb->gameObject());
-  return out;
-}
+struct Listeners {
+  explicit Listeners(Collider* c) : objects{c->gameObject(), nullptr} {
+    if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->gameObject() != c->gameObject())
+      objects[1] = rb->gameObject();
+  }
+  GameObject* const* begin() const { return objects; }
+  GameObject* const* end() const { return objects + (objects[1] ? 2 : 1); }
+  GameObject* objects[2];
+};
 
 }  // namespace
 
@@ -264,8 +258,10 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   std::unordered_map<const CollisionMesh*, std::unique_ptr<MeshShapeData>> meshes;
-  std::set<PairKey> triggerPairs;
-  std::set<PairKey> contactPairs;
+  // Pairs touching after the last step, sorted; the `now` lists are the next step's, kept to keep
+  // their buffers.
+  std::vector<PairKey> triggerPairs, nowTriggers;
+  std::vector<PairKey> contactPairs, nowContacts;
   int triggersInBullet = 0;
   bool stale = true;
   Vec3 gravity{0.0f, -9.81f, 0.0f};
@@ -636,8 +632,22 @@ struct PhysicsWorld::Impl {
     Ref<Collider> colliderA, colliderB;
     Ref<Rigidbody> bodyA, bodyB;
     Vec3 velocityA{0.0f}, velocityB{0.0f};
-    std::vector<ContactPoint> contactsOnA;  // normals from B towards A
+    std::size_t firstPoint = 0, pointCount = 0;  // in contactPoints: normals from B towards A
   };
+  // One step's reports, delivered after the step; buffers kept from step to step.
+  std::vector<TriggerEvent> triggerEvents;
+  std::vector<ContactEvent> contactEvents;
+  std::vector<ContactPoint> contactPoints;
+  std::vector<Ref<Component>> deliverScratch;
+  Collision collision;
+
+  static bool Has(const std::vector<PairKey>& sorted, const PairKey& k) {
+    return std::binary_search(sorted.begin(), sorted.end(), k);
+  }
+  static void SortUnique(std::vector<PairKey>& keys) {
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  }
 
   // The collider behind one side of a contact: the collider itself, or the compound child the
   // contact point names.
@@ -654,9 +664,14 @@ struct PhysicsWorld::Impl {
     return static_cast<BodyEntry*>(o->getUserPointer())->rigidbody->GetHandle();
   }
 
-  void CollectContacts(std::vector<TriggerEvent>& triggers, std::vector<ContactEvent>& contacts) {
-    std::set<PairKey> nowTriggers, nowContacts;
-    std::vector<std::pair<PairKey, TriggerEvent>> newTriggers;
+  void CollectContacts() {
+    std::vector<TriggerEvent>& triggers = triggerEvents;
+    std::vector<ContactEvent>& contacts = contactEvents;
+    triggers.clear();
+    contacts.clear();
+    contactPoints.clear();
+    nowTriggers.clear();
+    nowContacts.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -676,8 +691,8 @@ struct PhysicsWorld::Impl {
       const PairKey key = PairKey::Of(OwnerHandle(oa), OwnerHandle(ob));
       if (triggerPair) {
         if (oa->getUserIndex() != kUserCollider || ob->getUserIndex() != kUserCollider) continue;
-        nowTriggers.insert(key);
-        if (!triggerPairs.count(key)) {
+        nowTriggers.push_back(key);
+        if (!Has(triggerPairs, key)) {
           auto* ea = static_cast<ColliderEntry*>(oa->getUserPointer());
           auto* eb = static_cast<ColliderEntry*>(ob->getUserPointer());
           triggers.push_back({ea->collider, eb->collider, true});
@@ -685,8 +700,8 @@ struct PhysicsWorld::Impl {
         continue;
       }
       if (oa->getUserIndex() != kUserBody && ob->getUserIndex() != kUserBody) continue;
-      nowContacts.insert(key);
-      if (contactPairs.count(key)) continue;
+      nowContacts.push_back(key);
+      if (Has(contactPairs, key)) continue;
       const btManifoldPoint& first = m->getContactPoint(touching);
       ColliderEntry* ca = SideCollider(oa, first.m_index0);
       ColliderEntry* cb = SideCollider(ob, first.m_index1);
@@ -704,22 +719,26 @@ struct PhysicsWorld::Impl {
         ev.bodyB = body->rigidbody;
         ev.velocityB = body->velocityBeforeStep;
       }
+      ev.firstPoint = contactPoints.size();
       for (int j = 0; j < m->getNumContacts(); ++j) {
         const btManifoldPoint& p = m->getContactPoint(j);
         if (p.getDistance() > 0) continue;
-        ev.contactsOnA.push_back({ToVec(p.getPositionWorldOnA()), ToVec(p.m_normalWorldOnB), p.getDistance()});
+        contactPoints.push_back({ToVec(p.getPositionWorldOnA()), ToVec(p.m_normalWorldOnB), p.getDistance()});
       }
-      contacts.push_back(std::move(ev));
+      ev.pointCount = contactPoints.size() - ev.firstPoint;
+      contacts.push_back(ev);
     }
+    SortUnique(nowTriggers);
+    SortUnique(nowContacts);
     // Pairs that stopped touching; pairs with a collider that left the world were dropped then.
     for (const PairKey& k : triggerPairs) {
-      if (nowTriggers.count(k)) continue;
+      if (Has(nowTriggers, k)) continue;
       Collider* a = static_cast<Collider*>(ObjectRegistry::Resolve({static_cast<std::uint32_t>(k.a >> 32), static_cast<std::uint32_t>(k.a)}));
       Collider* b = static_cast<Collider*>(ObjectRegistry::Resolve({static_cast<std::uint32_t>(k.b >> 32), static_cast<std::uint32_t>(k.b)}));
       if (a && b) triggers.push_back({a, b, false});
     }
-    triggerPairs = std::move(nowTriggers);
-    contactPairs = std::move(nowContacts);
+    triggerPairs.swap(nowTriggers);
+    contactPairs.swap(nowContacts);
   }
 
   void Forget(Handle h) {
@@ -728,31 +747,48 @@ struct PhysicsWorld::Impl {
     std::erase_if(contactPairs, [k](const PairKey& p) { return p.Has(k); });
   }
 
-  static void Deliver(const std::vector<TriggerEvent>& triggers, const std::vector<ContactEvent>& contacts) {
-    for (const TriggerEvent& ev : triggers) {
+  // Reports what CollectContacts found. Handlers run here and may add or remove colliders and
+  // bodies, which touches the pair lists but not the event lists.
+  void Deliver() {
+    for (const TriggerEvent& ev : triggerEvents) {
       // Each side hears about the other; a side that a handler removed hears nothing more.
       for (int side = 0; side < 2; ++side) {
         Collider* self = side == 0 ? ev.a.Get() : ev.b.Get();
-        Collider* other = side == 0 ? ev.b.Get() : ev.a.Get();
+        const Ref<Collider> other = side == 0 ? ev.b : ev.a;
         if (!self || !other) continue;
-        for (GameObject* go : Listeners(self)) DeliverTrigger(go, *other, ev.enter);
+        for (GameObject* go : Listeners(self)) {
+          DeliverTo(go, deliverScratch, [&](Component& c) {
+            Collider* o = other.Get();
+            if (!o) return false;
+            if (ev.enter) c.OnTriggerEnter(*o);
+            else c.OnTriggerExit(*o);
+            return true;
+          });
+        }
       }
     }
-    for (const ContactEvent& ev : contacts) {
+    for (const ContactEvent& ev : contactEvents) {
       for (int side = 0; side < 2; ++side) {
         Collider* self = side == 0 ? ev.colliderA.Get() : ev.colliderB.Get();
         Collider* other = side == 0 ? ev.colliderB.Get() : ev.colliderA.Get();
         if (!self || !other) continue;
-        Collision c;
+        Collision& c = collision;
         c.collider = other;
         c.thisCollider = self;
         c.rigidbody = side == 0 ? ev.bodyB : ev.bodyA;
         c.relativeVelocity = side == 0 ? ev.velocityB - ev.velocityA : ev.velocityA - ev.velocityB;
-        for (ContactPoint p : ev.contactsOnA) {
+        c.contacts.clear();
+        for (std::size_t i = 0; i < ev.pointCount; ++i) {
+          ContactPoint p = contactPoints[ev.firstPoint + i];
           if (side == 1) p.normal = -p.normal;
           c.contacts.push_back(p);
         }
-        for (GameObject* go : Listeners(self)) DeliverCollision(go, c);
+        for (GameObject* go : Listeners(self)) {
+          DeliverTo(go, deliverScratch, [&](Component& comp) {
+            comp.OnCollisionEnter(c);
+            return true;
+          });
+        }
       }
     }
   }
@@ -833,12 +869,10 @@ void PhysicsWorld::OnFixedStep(double dt) {
   // Colliders of bodies follow what the bodies just wrote, for triggers and queries.
   for (auto& b : w.bodies)
     for (ColliderEntry* e : b->attached) w.SyncCollider(*e, false);
-  std::vector<Impl::TriggerEvent> triggers;
-  std::vector<Impl::ContactEvent> contacts;
-  w.CollectContacts(triggers, contacts);
+  w.CollectContacts();
   // Updates may move things again before the next query.
   w.stale = true;
-  Impl::Deliver(triggers, contacts);
+  w.Deliver();
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }

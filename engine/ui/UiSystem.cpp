@@ -300,14 +300,27 @@ bool UiSystem::TapPoint(const GameObject& object, Vec2& screen, std::string& why
   return false;
 }
 
+UiSystem::Pointer* UiSystem::FindPointer(int id) {
+  auto it = std::find_if(pointers_.begin(), pointers_.end(), [id](const Pointer& p) { return p.id == id; });
+  return it == pointers_.end() ? nullptr : &*it;
+}
+
+const UiSystem::Pointer* UiSystem::FindPointer(int id) const { return const_cast<UiSystem*>(this)->FindPointer(id); }
+
+UiSystem::Pointer UiSystem::TakePointer(Pointer* p) {
+  const Pointer taken = *p;
+  pointers_.erase(pointers_.begin() + (p - pointers_.data()));
+  return taken;
+}
+
 bool UiSystem::IsPointerOverUi(int id) const {
-  auto it = pointers_.find(id);
-  return it != pointers_.end() && it->second.overUi;
+  const Pointer* p = FindPointer(id);
+  return p && p->overUi;
 }
 
 GameObject* UiSystem::PressedObject(int id) const {
-  auto it = pointers_.find(id);
-  return it == pointers_.end() ? nullptr : it->second.pressed.Get();
+  const Pointer* p = FindPointer(id);
+  return p ? p->pressed.Get() : nullptr;
 }
 
 void UiSystem::SendPress(GameObject* go, bool pressed, Vec2 ui) {
@@ -324,26 +337,27 @@ void UiSystem::SendPress(GameObject* go, bool pressed, Vec2 ui) {
 }
 
 void UiSystem::PointerDown(int id, Vec2 screen) {
-  if (pointers_.count(id)) PointerCancel(id);
+  if (FindPointer(id)) PointerCancel(id);
   const Vec2 ui = ScreenToUi(screen);
   GameObject* hit = HitTestUi(ui);
   Pointer p;
+  p.id = id;
   p.pressed = hit;
   p.last = ui;
   p.overUi = hit != nullptr;
-  pointers_[id] = p;
+  pointers_.push_back(p);
   if (hit) Input::ClaimPointer(id);
   SendPress(hit, true, ui);
 }
 
 void UiSystem::PointerMove(int id, Vec2 screen) {
-  auto it = pointers_.find(id);
-  if (it == pointers_.end()) return;
+  Pointer* p = FindPointer(id);
+  if (!p) return;
   const Vec2 ui = ScreenToUi(screen);
-  const Vec2 delta = ui - it->second.last;
-  it->second.last = ui;
-  it->second.travel += glm::length(delta);
-  GameObject* go = it->second.pressed.Get();
+  const Vec2 delta = ui - p->last;
+  p->last = ui;
+  p->travel += glm::length(delta);
+  GameObject* go = p->pressed.Get();
   if (!go || delta == Vec2(0)) return;
   std::vector<Ref<Component>> handlers;
   for (const auto& c : go->components())
@@ -355,10 +369,9 @@ void UiSystem::PointerMove(int id, Vec2 screen) {
 }
 
 void UiSystem::PointerUp(int id, Vec2 screen) {
-  auto it = pointers_.find(id);
-  if (it == pointers_.end()) return;
-  const Pointer p = it->second;
-  pointers_.erase(it);
+  Pointer* found = FindPointer(id);
+  if (!found) return;
+  const Pointer p = TakePointer(found);
   const Vec2 ui = ScreenToUi(screen);
   GameObject* pressed = p.pressed.Get();
   if (!pressed) return;
@@ -375,10 +388,9 @@ void UiSystem::PointerUp(int id, Vec2 screen) {
 }
 
 void UiSystem::PointerCancel(int id) {
-  auto it = pointers_.find(id);
-  if (it == pointers_.end()) return;
-  const Pointer p = it->second;
-  pointers_.erase(it);
+  Pointer* found = FindPointer(id);
+  if (!found) return;
+  const Pointer p = TakePointer(found);
   SendPress(p.pressed.Get(), false, p.last);
 }
 
@@ -405,7 +417,7 @@ void UiSystem::OnFrameBegin() {
 void UiSystem::OnPause(bool paused) {
   if (!paused) return;
   std::vector<int> ids;
-  for (const auto& [id, p] : pointers_) ids.push_back(id);
+  for (const Pointer& p : pointers_) ids.push_back(p.id);
   for (int id : ids) PointerCancel(id);
 }
 

@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -135,6 +134,7 @@ class UiSystem : public EngineSystem {
   struct Keyed;
   struct WalkFrame;
   struct Pointer {
+    int id = 0;
     Ref<GameObject> pressed;
     Vec2 last{0};
     float travel = 0;
@@ -146,7 +146,12 @@ class UiSystem : public EngineSystem {
   void PumpInput();
 
   std::vector<UiRoot*> roots_;
-  std::unordered_map<int, Pointer> pointers_;
+  // A few fingers at most: a list that keeps its buffer, so touches allocate nothing.
+  std::vector<Pointer> pointers_;
+  Pointer* FindPointer(int id);
+  const Pointer* FindPointer(int id) const;
+  // Takes the finger's record out of the list.
+  Pointer TakePointer(Pointer* p);
   // Reused between frames.
   mutable std::vector<Node> nodes_;
   mutable std::vector<WalkFrame> stack_;

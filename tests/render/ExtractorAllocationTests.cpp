@@ -17,8 +17,8 @@
 #include "engine/gfx/WorldText.h"
 #include "engine/render/SceneExtractor.h"
 #include "engine/ui/Label.h"
-#include "tests/render/CountingNew.h"
 #include "tests/render/FakeGpu.h"
+#include "tests/support/CountingNew.h"
 #include "tests/support/TestSupport.h"
 
 namespace fw::render {

@@ -27,16 +27,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/reflect/Instantiate.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "game/battle/Enemy.h"
 #include "game/battle/GameController.h"
-#include "game/battle/MobSpawner.h"
-#include "game/battle/Tower.h"
-#include "game/battle/WayPoint.h"
-#include "tests/render/CountingNew.h"
+#include "tests/support/BattleCrowd.h"
+#include "tests/support/CountingNew.h"
 
 namespace {
 
@@ -45,50 +41,6 @@ using namespace fw::game;
 using WallClock = std::chrono::steady_clock;
 
 double Ms(WallClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// Lanes over side 0's ground, each from its start to the wall's foot, up the wall and back, so the
-// crowd stays the same size and keeps moving.
-bool FillCrowd(GameController& gc, int count) {
-  MobSpawner* spawner = gc.mobSpawner.Get();
-  if (!spawner || spawner->whereToSpawn.empty() || spawner->botTemplates.empty()) return false;
-  Transform* side = spawner->whereToSpawn[0]->transform()->parent();
-  constexpr int kLanes = 12;
-  std::vector<WayPoint*> loops;
-  for (int lane = 0; lane < kLanes; ++lane) {
-    auto node = [&](const char* name, Vec3 at, Enemy::AnimState s) {
-      GameObject* go = CreateGameObject(name, side->gameObject());
-      go->transform()->localPosition = at;
-      auto* wp = go->AddComponent<WayPoint>();
-      wp->animState = s;
-      return wp;
-    };
-    const float u = static_cast<float>(lane) / static_cast<float>(kLanes - 1);
-    WayPoint* ground = node("LoopGround", Vec3(-10.0f + 20.0f * u, 0, -16.0f + 3.0f * static_cast<float>(lane % 3)),
-                            Enemy::AnimState::Move);
-    WayPoint* foot = node("LoopFoot", Vec3(-3.4f + 6.8f * u, 0, -4.3f), Enemy::AnimState::Climb);
-    WayPoint* top = node("LoopTop", Vec3(-3.4f + 6.8f * u, 12, -4.3f), Enemy::AnimState::Move);
-    ground->nextWaypoints.emplace_back(foot);
-    foot->nextWaypoints.emplace_back(top);
-    top->nextWaypoints.emplace_back(ground);
-    loops.insert(loops.end(), {ground, foot, top});
-  }
-  for (int i = 0; i < count; ++i) {
-    const std::size_t at = static_cast<std::size_t>(i) % loops.size();
-    WayPoint* next = loops[at];
-    GameObject* mob = Instantiate(spawner->botTemplates[static_cast<std::size_t>(i) % spawner->botTemplates.size()].Get(),
-                                  gc.botContainer.Get());
-    const WayPoint* before = loops[at % 3 == 0 ? at + 2 : at - 1];
-    const float t = static_cast<float>((i * 7919) % 1000) / 1000.0f;
-    const Vec3 from = before->transform()->position(), to = next->transform()->position();
-    mob->transform()->SetPosition(from + (to - from) * t);
-    auto* e = mob->GetComponent<Enemy>();
-    e->speed = 2;
-    e->isImmortal = true;  // the held finger must not thin the crowd
-    e->nextWaypoint = next;
-    next->AddBot(mob);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -137,13 +89,9 @@ int main(int argc, char** argv) {
   engine.Step();
   GameController* gc = GameController::Instance;
   if (!gc) return 2;
-  // A level that releases nothing by itself: the crowd below is all there is.
-  gc->isTest = true;
-  gc->configForTest = gc->configs[0];
-  gc->myTower->maxHP = 1 << 30;
-  gc->StartNewGame();
-  gc->mobSpawner->myConfig = {};
-  if (!FillCrowd(*gc, mobs)) return 2;
+  // A level that releases nothing by itself: the crowd is all there is. Every template in turn,
+  // walking slowly, so that the whole side keeps a mixed crowd in view.
+  if (!test::StartCrowdLevel({.mobs = mobs, .lanes = 12, .speed = 2, .everyTemplate = true})) return 2;
   if (Light* sun = Light::Main(); sun && !shadows) sun->shadows = LightShadows::None;
   view.SyncScreen();
   engine.Step();

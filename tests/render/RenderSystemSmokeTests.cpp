@@ -17,7 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
-#include "tests/render/CountingNew.h"
+#include "tests/support/CountingNew.h"
 
 namespace fw::render {
 namespace {

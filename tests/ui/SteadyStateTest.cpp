@@ -1,45 +1,11 @@
 // The renderer collects drawables every frame: once a scene has settled, doing so must not touch
-// the heap. Counts allocations with a replaced global operator new while the collectors run.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+// the heap. Counts allocations with the counting operator new while the collectors run.
 #include <gtest/gtest.h>
 
 #include "engine/gfx/GfxScene.h"
 #include "engine/gfx/ParticleSystem.h"
+#include "tests/support/CountingNew.h"
 #include "tests/ui/UiFixture.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// The address sanitizer brings its own allocator; replacing part of it mismatches the pairs.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FW_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(FW_UNDER_ASAN)
-#define FW_COUNT_ALLOCATIONS 0
-#else
-#define FW_COUNT_ALLOCATIONS 1
-namespace {
-void* CountedAlloc(std::size_t size) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-// The whole family is replaced: with only some of it, GCC sees new/delete pairs that do not match.
-void* operator new(std::size_t size) { return CountedAlloc(size); }
-void* operator new[](std::size_t size) { return CountedAlloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace fw {
 namespace {
@@ -47,7 +13,7 @@ namespace {
 class SteadyStateTest : public test::UiTest {};
 
 TEST_F(SteadyStateTest, CollectingASettledSceneAllocatesNothing) {
-  if (!FW_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+  if (!test::CountingHeapAllocations()) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
   LoadScene(R"({"objects": [
     {"name": "Sun", "components": [{"type": "Light"}]},
     {"name": "Tower", "components": [{"type": "MeshRenderer", "fields": {"mesh": "cylinder"}}]},
@@ -69,16 +35,14 @@ TEST_F(SteadyStateTest, CollectingASettledSceneAllocatesNothing) {
     this->ui().CollectDrawables(ui);
     GfxScene::Collect(gfx);
   }
-  long allocations = 0;
+  long long allocations = 0;
   for (int i = 0; i < 30; ++i) {
     Frames(1);
-    gAllocations = 0;
-    gCounting = true;
+    const long long before = test::HeapAllocations();
     this->ui().CollectDrawables(ui);
     GfxScene::Collect(gfx);
     this->ui().ApplyAnchors();
-    gCounting = false;
-    allocations += gAllocations;
+    allocations += test::HeapAllocations() - before;
   }
   EXPECT_EQ(allocations, 0);
   // And they did collect something.

@@ -1,6 +1,6 @@
-// The counting global operator new of a test program (see CountingNew.h). Only one file of a
-// program may define these.
-#include "tests/render/CountingNew.h"
+// The counting global operator new of a test program or benchmark (see CountingNew.h). A program
+// links this once (the fw_counting_new library) and defines no operator new of its own.
+#include "tests/support/CountingNew.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define FW_COUNTING_NEW 0
