@@ -13,6 +13,7 @@
 #include "game/battle/Enemy.h"
 #include "game/battle/GameController.h"
 #include "game/battle/GroundTrigger.h"
+#include "game/economy/TimeCounter.h"
 #include "tests/support/BattleCrowd.h"
 #include "tests/support/CountingNew.h"
 #include "tests/support/TestSupport.h"
@@ -56,11 +57,20 @@ TEST_F(SteadyBattle, FramesWithMobsStrokesAndTriggersAllocateNothing) {
   ASSERT_TRUE(ground);
 
   // Warm-up: every stroke path once and every lane walked round, so lists have reached their size;
-  // and the ad SDK's start-up loads (it reloads its banner every 30 s of real time, a network's
-  // work: the stretch counted below lies between two reloads).
+  // and the ad SDK's start-up loads. Two periodic jobs are not the battle's frame and allocate: the
+  // ad SDK reloads its banner every 30 s of real time, and the time achievements save their
+  // progress (preferences, labels, indicators) every saveTime seconds. The counted stretch starts
+  // just after such a save and is shorter than the next.
   QueueStrokes(3);
   Seconds(35);
   ASSERT_TRUE(Input::Script().done());
+  const TimeCounter* timeCounter = TimeCounter::Instance.Get();
+  if (timeCounter) {
+    for (float last = timeCounter->curTimer; timeCounter->curTimer >= last;) {
+      last = timeCounter->curTimer;
+      Frames(1);
+    }
+  }
 
   QueueStrokes(15);
   long long allocations = 0;
@@ -74,6 +84,9 @@ TEST_F(SteadyBattle, FramesWithMobsStrokesAndTriggersAllocateNothing) {
     if (EnemyRef* entered = ground->currentEnemy.Get(); entered && entered->me) shrunk.insert(entered->me.Get());
   }
   EXPECT_EQ(allocations, 0) << "over " << frames << " frames";
+  if (timeCounter) {
+    EXPECT_LT(frames * engine().config().frameStep, timeCounter->saveTime);
+  }
   // The frames did what they claim: a level on, strokes hitting many mobs, mobs entering the trigger.
   EXPECT_TRUE(gc->isGameOn);
   EXPECT_GT(frames, 400);
