@@ -22,33 +22,51 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
 
 namespace {
 
-constexpr std::array<const char*, 6> kShapeNames{"box", "sphere", "cylinder", "capsule", "plane", "quad"};
+constexpr std::array<std::string_view, 6> kShapeNames{"box", "sphere", "cylinder", "capsule", "plane", "quad"};
 
-MeshShape ShapeOf(const std::string& name) {
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+MeshShape ShapeOf(std::string_view name) {
   for (std::size_t i = 0; i < kShapeNames.size(); ++i)
-    if (lower == kShapeNames[i]) return static_cast<MeshShape>(i);
+    if (SameIgnoringCase(name, kShapeNames[i])) return static_cast<MeshShape>(i);
   return MeshShape::Model;
 }
 
 }  // namespace
 
-MeshShape MeshRenderer::shape() const { return ShapeOf(mesh); }
+void MeshRenderer::Refresh() const {
+  // Renderers are drawn every frame: the name is read again only when it changed.
+  if (meshRead_ && cachedMeshName_ == mesh) return;
+  meshRead_ = true;
+  cachedMeshName_ = mesh;
+  cachedShape_ = ShapeOf(mesh);
+  cachedModel_ = {};
+  modelLoaded_ = false;
+}
+
+MeshShape MeshRenderer::shape() const {
+  Refresh();
+  return cachedShape_;
+}
 
 std::string MeshRenderer::CheckMesh(const std::string& name) {
   if (ShapeOf(name) != MeshShape::Model) return {};
   std::string error;
   if (Resources::Load<Model>(name, &error)) return {};
   std::string shapes;
-  for (const char* s : kShapeNames) shapes += std::string(shapes.empty() ? "" : ", ") + s;
+  for (std::string_view s : kShapeNames) shapes += std::string(shapes.empty() ? "" : ", ") + std::string(s);
   return "unknown mesh \"" + name + "\": not a shape (" + shapes + ") and no model: " + error;
 }
 
 Asset<Model> MeshRenderer::model() const {
-  if (shape() != MeshShape::Model) return {};
-  if (cachedMeshName_ != mesh) {
-    cachedMeshName_ = mesh;
+  Refresh();
+  if (cachedShape_ != MeshShape::Model) return {};
+  if (!modelLoaded_) {
+    modelLoaded_ = true;
     std::string error;
     cachedModel_ = Resources::Load<Model>(mesh, &error);
     if (!cachedModel_ && !modelWarned_) {

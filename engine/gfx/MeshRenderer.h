@@ -56,8 +56,13 @@ class MeshRenderer : public Component {
   // Which slots hold this renderer's own copy (per slot, by identity, so reassigning a shared
   // material ends the copy).
   std::vector<const Material*> instances_;
+  // What `mesh` named when it was last read.
+  void Refresh() const;
   mutable std::string cachedMeshName_;
+  mutable MeshShape cachedShape_ = MeshShape::Box;
   mutable Asset<Model> cachedModel_;
+  mutable bool meshRead_ = false;
+  mutable bool modelLoaded_ = false;
   mutable bool modelWarned_ = false;
 };
 
