@@ -43,6 +43,8 @@ void GfxScene::Collect(GfxFrame& out) {
     l.direction = light->direction();
     l.color = light->color;
     l.intensity = light->intensity;
+    l.skyColor = light->skyColor;
+    l.groundColor = light->groundColor;
     l.shadows = light->castsShadows();
     l.shadowStrength = light->shadowStrength;
     out.lights.push_back(l);

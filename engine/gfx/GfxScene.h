@@ -27,6 +27,8 @@ struct GfxLight {
   Vec3 direction{0, -1, 0};  // the way the light travels
   Color color = Color::White();
   float intensity = 1.0f;
+  Color skyColor = Color::White();     // ambient from above
+  Color groundColor = Color::White();  // ambient from below
   bool shadows = true;
   float shadowStrength = 1.0f;
 };

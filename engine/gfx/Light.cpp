@@ -10,6 +10,8 @@ FW_REGISTER_COMPONENT(Light)
 void Light::Describe(TypeBuilder<Light>& t) {
   t.Field("color", &Light::color)
       .Field("intensity", &Light::intensity)
+      .Field("skyColor", &Light::skyColor)
+      .Field("groundColor", &Light::groundColor)
       .Field("shadows", &Light::shadows)
       .Field("shadowStrength", &Light::shadowStrength);
 }

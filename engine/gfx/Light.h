@@ -1,5 +1,6 @@
-// The scene's directional light: colour, intensity and whether it casts shadows. It shines along its
-// object's forward (+Z) axis. The game's shadow setting switches `shadows` between None and Soft.
+// The scene's directional light: colour, intensity and whether it casts shadows, and the ambient
+// light of the sky and the ground around it. It shines along its object's forward (+Z) axis. The
+// game's shadow setting switches `shadows` between None and Soft.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,12 @@ class Light : public Component {
  public:
   FW_COMPONENT(Light)
 
-  Color color{1.0f, 0.956f, 0.839f, 1.0f};
+  Color color{1.0f, 0.91f, 0.76f, 1.0f};  // a warm afternoon sun
   float intensity = 1.0f;
+  // Light that reaches every surface, from the sky above and bounced off the ground below: a wall
+  // in shade gets the mean of the two, so it keeps its colour instead of turning black.
+  Color skyColor{0.52f, 0.57f, 0.68f, 1.0f};
+  Color groundColor{0.45f, 0.39f, 0.32f, 1.0f};
   LightShadows shadows = LightShadows::Soft;
   float shadowStrength = 1.0f;  // 0..1
 

@@ -63,7 +63,10 @@ struct DirectionalLight {
   glm::vec3 direction = glm::normalize(glm::vec3(-0.32f, -0.77f, 0.55f));  // the way the light travels
   glm::vec3 color{1.0f, 0.96f, 0.88f};
   float intensity = 1.0f;
-  glm::vec3 ambient{0.38f, 0.40f, 0.45f};
+  // Hemisphere ambient: `ambient` reaches surfaces facing straight up (the sky), `groundAmbient`
+  // those facing straight down (light bounced off the ground), and a wall gets their mean.
+  glm::vec3 ambient{0.52f, 0.57f, 0.68f};
+  glm::vec3 groundAmbient{0.45f, 0.39f, 0.32f};
   bool shadows = true;          // the game's shadow setting; off skips the shadow pass entirely
   float shadowStrength = 0.6f;  // 0 = no darkening, 1 = shadowed parts get ambient only
   // The region the shadow map covers. Empty (min > max) fits it to the shadow-casting meshes.

@@ -825,6 +825,7 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
   mesh.Set("uToLight", -dir);
   mesh.Set("uLightColor", light.color * light.intensity);
   mesh.Set("uAmbient", light.ambient);
+  mesh.Set("uGroundAmbient", light.groundAmbient);
   mesh.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(shadowSize)));
   mesh.Set("uShadowNormalOffset", shadowsOn ? shadowTexelWorld * 1.5f : 0.0f);
   mesh.Set("uTexture", 0);

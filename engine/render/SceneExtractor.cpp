@@ -328,6 +328,8 @@ void SceneExtractor::ExtractGfx(RenderFrame& frame, int cullingMask) {
     if (glm::dot(l.direction, l.direction) > 1e-12f) frame.light.direction = glm::normalize(l.direction);
     frame.light.color = {l.color.r, l.color.g, l.color.b};
     frame.light.intensity = l.intensity;
+    frame.light.ambient = {l.skyColor.r, l.skyColor.g, l.skyColor.b};
+    frame.light.groundAmbient = {l.groundColor.r, l.groundColor.g, l.groundColor.b};
     frame.light.shadows = l.shadows;
     frame.light.shadowStrength = l.shadowStrength;
   } else {

@@ -62,7 +62,8 @@ uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+uniform vec3 uAmbient;        // from the sky, for surfaces facing up
+uniform vec3 uGroundAmbient;  // bounced off the ground, for surfaces facing down
 uniform vec2 uShadowTexel;
 out vec4 fragColor;
 
@@ -88,7 +89,8 @@ void main() {
   float diffuse = max(dot(n, uToLight), 0.0);
   float shadow = 1.0;
   if (vShadowStrength > 0.0 && diffuse > 0.0) shadow = mix(1.0, Lit(), vShadowStrength);
-  vec3 light = uAmbient + uLightColor * diffuse * shadow;
+  vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
+  vec3 light = ambient + uLightColor * diffuse * shadow;
   fragColor = vec4(base.rgb * light + vEmission.rgb, base.a);
 }
 )";

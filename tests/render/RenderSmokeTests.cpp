@@ -173,6 +173,7 @@ TEST_F(RenderSmokeTest, LightingBrightensTheSideFacingTheLight) {
   f.light.direction = {1, 0, 0};  // travels to +X, so it lights the sphere's -X (left) side
   f.light.color = {1, 1, 1};
   f.light.ambient = {0.1f, 0.1f, 0.1f};
+  f.light.groundAmbient = {0.1f, 0.1f, 0.1f};
   MeshDraw s;
   s.shape = BuiltinMesh::Sphere;
   s.world = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
@@ -188,6 +189,29 @@ TEST_F(RenderSmokeTest, LightingBrightensTheSideFacingTheLight) {
   EXPECT_GT(Brightness(right), 30) << "ambient keeps the dark side visible";
 }
 
+// With the sun off, only the ambient light is left: the sphere's top takes the sky's colour, its
+// bottom the ground's, and its side (a wall's way of facing) the mean of both, so it never goes black.
+TEST_F(RenderSmokeTest, AmbientLightComesFromTheSkyAboveAndTheGroundBelow) {
+  RenderFrame f = BlackFrame();
+  f.camera.position = {0, 0, -4};
+  f.light.intensity = 0.0f;
+  f.light.ambient = {0.2f, 0.4f, 0.8f};
+  f.light.groundAmbient = {0.8f, 0.4f, 0.0f};
+  MeshDraw s;
+  s.shape = BuiltinMesh::Sphere;
+  s.world = glm::scale(glm::mat4(1.0f), glm::vec3(2.0f));
+  f.meshes.push_back(s);
+  const auto px = Render(f);
+  // The silhouette's radius as a fraction of the height: asin(1/4) seen through a 60 degree view.
+  const float radius = std::tan(std::asin(0.25f)) / std::tan(glm::radians(30.0f)) * 0.5f;
+  const Rgb top = At(px, 0.5f, 0.5f - radius * 0.85f);
+  const Rgb bottom = At(px, 0.5f, 0.5f + radius * 0.85f);
+  const Rgb middle = At(px, 0.5f, 0.5f);  // faces the camera: the normal is level
+  EXPECT_GT(top.b, top.r + 60) << "the sky's blue from above";
+  EXPECT_GT(bottom.r, bottom.b + 60) << "the ground's warm light from below";
+  EXPECT_TRUE(ColourIs(middle, {128, 102, 102}, 12)) << "a level normal gets the mean of sky and ground";
+}
+
 // A box floats above the ground with the light coming in at 45 degrees; its shadow falls 2.5 units
 // to the side. The spot is dark with shadows on and as bright as open ground with them off.
 TEST_F(RenderSmokeTest, ShadowMapDarkensTheGroundAndCanBeSwitchedOff) {
@@ -198,6 +222,7 @@ TEST_F(RenderSmokeTest, ShadowMapDarkensTheGroundAndCanBeSwitchedOff) {
   f.camera.rotation = EulerDegrees({90, 0, 0});  // straight down, +X right, +Z up on screen
   f.light.direction = glm::normalize(glm::vec3(1, -1, 0));
   f.light.ambient = {0.2f, 0.2f, 0.2f};
+  f.light.groundAmbient = {0.2f, 0.2f, 0.2f};
   f.light.shadowStrength = 1.0f;
   MeshDraw ground;
   ground.shape = BuiltinMesh::Plane;
