@@ -403,11 +403,13 @@ void Destroy(Component* component, float delay) {
 
 void DontDestroyOnLoad(GameObject* object) {
   if (!object) return;
-  Transform* root = object->transform()->root();
-  GameObject* go = root->gameObject();
   Scene& persistent = Engine::Get().scenes().persistent();
-  if (go->scene() == &persistent) return;
-  std::vector<GameObject*> subtree{go};
+  if (object->scene() == &persistent) return;
+  // Only this object and its children survive: a flagged service that sits in a group of the
+  // scene's services must not carry its siblings (and their parent) along, or every later load of
+  // the scene would add another set of them.
+  if (object->transform()->parent()) object->transform()->SetParent(nullptr, true);
+  std::vector<GameObject*> subtree{object};
   for (std::size_t i = 0; i < subtree.size(); ++i)
     for (Transform* c : subtree[i]->transform()->children()) subtree.push_back(c->gameObject());
   for (GameObject* o : subtree) persistent.Adopt(o->scene()->Release(o));

@@ -168,7 +168,8 @@ class Engine {
 // Free functions in the style game code expects.
 void Destroy(GameObject* object, float delay = 0);
 void Destroy(Component* component, float delay = 0);
-// Moves a root object into the scene that survives scene loads.
+// Moves an object and its children into the scene that survives scene loads; an object with a
+// parent leaves it first (keeping its place in the world), so its siblings stay in their scene.
 void DontDestroyOnLoad(GameObject* object);
 GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
 

@@ -27,8 +27,7 @@ TEST_F(BattleScene, LoadsAndPassesTheBattlesDataChecks) {
   GameController* gc = GameController::Instance;
   ASSERT_TRUE(gc);
   EXPECT_EQ(gc->contentError, "");
-  for (const auto& line : log.Lines())
-    EXPECT_NE(line.level, LogLevel::Error) << line.text;
+  for (const auto& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
   ASSERT_TRUE(gc->myTower);
   EXPECT_EQ(gc->myTower->towerModels.size(), 7u);
   EXPECT_EQ(gc->myTower->flags.size(), 4u);
@@ -38,6 +37,47 @@ TEST_F(BattleScene, LoadsAndPassesTheBattlesDataChecks) {
   EXPECT_GE(gc->configs.size(), 6u);
   EXPECT_GE(gc->bossConfigs.size(), 3u);
   EXPECT_EQ(gc->mobSpawner->bossTemplates.size(), 4u);
+}
+
+}  // namespace
+}  // namespace fw::game
+
+namespace fw::game {
+namespace {
+
+// Each load of the battle scene brings its services again; only the ones flagged to survive loads
+// (the ads facade and the analytics bootstrap) carry over, and their later copies leave. So however
+// often the scene is loaded there is one of each, and the survivors are the first ones.
+TEST_F(BattleScene, LoadedThreeTimesItHoldsOneOfEachServiceAndOnlyTheFlaggedOnesSurvive) {
+  const char* services[] = {"AdsManager",   "MediationAdsBackend", "Analytics",           "RewardedVideoController",
+                            "SoundManager", "SoundPlayer",         "VibrationController", "GameController"};
+  auto count = [&](const char* type, Scene* only = nullptr) {
+    int n = 0;
+    for (Scene* scene : engine().scenes().liveScenes()) {
+      if (only && scene != only) continue;
+      for (const auto& go : scene->objects())
+        for (const auto& c : go->components())
+          if (c->type().name == type && !c->IsDestroying() && !go->IsDestroying()) ++n;
+    }
+    return n;
+  };
+  Component* firstAds = nullptr;
+  for (int load = 0; load < 3; ++load) {
+    LoadResult r = engine().scenes().LoadSceneNow("Battle");
+    ASSERT_TRUE(r.ok) << r.error;
+    Frames(2);
+    for (const char* type : services) EXPECT_EQ(count(type), 1) << type << " after load " << load + 1;
+    Scene* persistent = &engine().scenes().persistent();
+    EXPECT_EQ(count("AdsManager", persistent), 1);
+    EXPECT_EQ(count("Analytics", persistent), 1);
+    EXPECT_EQ(count("RewardedVideoController", persistent), 0) << "the wallet belongs to the battle scene";
+    EXPECT_EQ(count("SoundManager", persistent), 0);
+    Component* ads = nullptr;
+    for (const auto& go : persistent->objects())
+      if (Component* c = go->GetComponent("AdsManager")) ads = c;
+    if (load == 0) firstAds = ads;
+    EXPECT_EQ(ads, firstAds) << "the first facade stays";
+  }
 }
 
 }  // namespace
