@@ -44,8 +44,9 @@ constexpr int kDefaultScreenshotFrames = 180;
 // jump ahead in one step.
 constexpr double kMaxFrameSeconds = 0.1;
 // What Escape / back presses when no ad is showing (see BackButton.h): a dialog's or window's
-// close button first (leaves the current panel), else the in-play button that leaves the level.
-constexpr std::string_view kBackMethods[] = {"Close*", "FastGameOver"};
+// close button first (leaves the current panel), else the pause menu's button that leaves the
+// level, else the in-play pause button (so back pauses a level, and back again leaves it).
+constexpr std::string_view kBackMethods[] = {"Close*", "FastGameOver", "Pause"};
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 

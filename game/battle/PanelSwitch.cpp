@@ -5,7 +5,10 @@
 namespace fw::game {
 
 void PanelSwitch::Describe(TypeBuilder<PanelSwitch>& t) {
-  t.Field("show", &PanelSwitch::show).Field("hide", &PanelSwitch::hide).Method("Switch", &PanelSwitch::Switch);
+  t.Field("show", &PanelSwitch::show)
+      .Field("hide", &PanelSwitch::hide)
+      .Method("Switch", &PanelSwitch::Switch)
+      .Method("Close", &PanelSwitch::Close);
 }
 FW_REGISTER_COMPONENT(PanelSwitch)
 

@@ -18,6 +18,8 @@ class PanelSwitch : public Component {
 
   // Hides `hide`, then shows `show` (an object in both ends up shown).
   void Switch();
+  // The same, under the name the back key looks for on a panel's close button.
+  void Close() { Switch(); }
   static void Describe(TypeBuilder<PanelSwitch>& t);
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Panel.h"
 #include "engine/ui/Widget.h"
 #include "game/battle/AutoplayBot.h"
 #include "game/battle/GameController.h"
@@ -202,8 +203,8 @@ TEST_F(Autoplay, AButtonTheBotCannotTapFailsTheRunNamingIt) {
   auto* w = shade->AddComponent<Widget>();
   w->width = 1080;
   w->height = 1920;
-  w->depth = 50;
   w->blocksTouches = true;
+  shade->AddComponent<Panel>()->depth = 100;
   std::string failure;
   auto reports = RunAutoplayLevels(engine(), 1, 11, Good(), &failure);
   EXPECT_TRUE(reports.empty());

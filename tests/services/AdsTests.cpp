@@ -104,8 +104,8 @@ class AdsTest : public test::EngineTest {
 struct EndingCase {
   const char* name;
   sdk::ShowScript script;
-  int paid;           // calls of the subscribed handler
-  int lockTold;       // OnRewardedVideoShown_Lock notifications
+  int paid;      // calls of the subscribed handler
+  int lockTold;  // OnRewardedVideoShown_Lock notifications
   bool stillSubscribed;
 };
 
@@ -134,13 +134,13 @@ TEST_P(RewardEndingTest, PaysOnlyForAWatchedVideo) {
   EXPECT_EQ(AdsManager::OnRewardedVideoShown.Contains(payer, &Payer::Pay), c.stillSubscribed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, RewardEndingTest,
-    ::testing::Values(EndingCase{"Watched", sdk::ShowScript::Completes(), 1, 2, false},
-                      EndingCase{"RewardReportedAfterClose", RewardAfterHidden(), 0, 1, false},
-                      EndingCase{"ClosedEarly", sdk::ShowScript::ClosesEarly(), 0, 1, false},
-                      EndingCase{"DisplayFailed", sdk::ShowScript::FailsToDisplay(-4205), 0, 0, true}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, RewardEndingTest,
+                         ::testing::Values(EndingCase{"Watched", sdk::ShowScript::Completes(), 1, 2, false},
+                                           EndingCase{"RewardReportedAfterClose", RewardAfterHidden(), 0, 1, false},
+                                           EndingCase{"ClosedEarly", sdk::ShowScript::ClosesEarly(), 0, 1, false},
+                                           EndingCase{"DisplayFailed", sdk::ShowScript::FailsToDisplay(-4205), 0, 0,
+                                                      true}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(AdsTest, SubscriberAddedWhileAVideoPlaysIsNotPaidButDropped) {
   StartAds();
@@ -291,10 +291,17 @@ TEST_F(AdsTest, DuplicateUnderASharedRootLeavesItsSiblingsInTheLoadedScene) {
     LoadScene(scene);
     Frames(1);
   }
-  int surviving = 0;
-  for (const auto& go : engine().scenes().persistent().objects())
-    if (go->name == "Services") ++surviving;
-  EXPECT_EQ(surviving, 1);
+  // Only the flagged object survives; its group and siblings stay with (and leave with) their scene.
+  auto count = [](Scene& where, const char* name) {
+    int n = 0;
+    for (const auto& go : where.objects())
+      if (go->name == name && !go->IsDestroying()) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(engine().scenes().persistent(), "Ads"), 1);
+  EXPECT_EQ(count(engine().scenes().persistent(), "Services"), 0);
+  EXPECT_EQ(count(engine().scenes().persistent(), "Wallet"), 0);
+  EXPECT_EQ(count(engine().scenes().active(), "Wallet"), 1);
 }
 
 TEST_F(AdsTest, DestroyedBackendLeavesTheFacadeInert) {
@@ -477,7 +484,8 @@ TEST_F(AdsTest, AccountSettingsComeFromTheSettingsFileAndAreNeverLogged) {
   AdsManager::ShowRewarded();
   WatchToTheEnd();
   Seconds(35);
-  for (const std::string& secret : {settings->sdkKey, settings->bannerID, settings->interstitialID, settings->rewardedID}) {
+  for (const std::string& secret :
+       {settings->sdkKey, settings->bannerID, settings->interstitialID, settings->rewardedID}) {
     EXPECT_FALSE(cap.Contains(secret)) << "a log line shows an account setting";
   }
 }

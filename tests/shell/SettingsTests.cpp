@@ -238,25 +238,34 @@ TEST_F(SettingsTest, MusicToggleSilencesTheMusicAndStaysSilentAfterARestart) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The shipped settings panel: each button is bound to its toggle by name.
+// The shipped settings panel: its toggles apply the stored settings as soon as the scene starts
+// (the window still closed), and each button, tapped where it is drawn, flips its toggle.
 
-TEST_F(SettingsTest, SettingsPanelTemplateButtonsFlipTheirToggles) {
+TEST_F(SettingsTest, SettingsPanelTemplateAppliesStoredSettingsAndItsButtonsFlipTheirToggles) {
+  Prefs::SetInt("Shadow_isOn", 0);
   LoadScene(R"({"objects": [
-    {"name": "Sun", "components": [{"type": "Light"}]},
+    {"name": "Sun", "components": [{"type": "Light", "fields": {"shadows": "Soft"}}]},
     {"name": "Canvas", "components": [{"type": "UiRoot"}], "children": [{"template": "ui/SettingsPanel"}]}
   ]})");
   Frames(1);
-  auto press = [](const char* name) { GameObject::Find(name)->GetComponent<Button>()->Click(); };
-  press("Sound");
-  press("Music");
-  press("Vibration");
-  press("Shadows");
-  for (const char* key : {"SoundVolumeController_isOn", "MusicVolumeController_isOn", "Vibration_isOn", "Shadow_isOn"})
+  EXPECT_FALSE(Light::Main()->castsShadows()) << "a stored \"Shadow_isOn\" of 0 is applied at start";
+  GameObject* window = engine().scenes().FindObject("Canvas/Settings/Window");
+  ASSERT_TRUE(window);
+  EXPECT_FALSE(window->activeSelf());
+  window->SetActive(true);
+  Frames(1);
+  for (const char* name : {"Canvas/Settings/Window/Sound", "Canvas/Settings/Window/Music",
+                           "Canvas/Settings/Window/Vibration", "Canvas/Settings/Window/Shadows"})
+    ASSERT_TRUE(test::TapObject(name));
+  for (const char* key : {"SoundVolumeController_isOn", "MusicVolumeController_isOn", "Vibration_isOn"})
     EXPECT_EQ(Prefs::GetInt(key, -1), 0) << key;
+  EXPECT_EQ(Prefs::GetInt("Shadow_isOn", -1), 1);
   EXPECT_FLOAT_EQ(AudioListener::volume, 0.0f);
-  EXPECT_FALSE(Light::Main()->castsShadows()) << "the panel falls back to the scene's main light";
+  EXPECT_TRUE(Light::Main()->castsShadows()) << "the panel falls back to the scene's main light";
   EXPECT_EQ(Icon("Music"), "music_off");
   EXPECT_EQ(ButtonIcon("Vibration"), "vibro_off");
+  ASSERT_TRUE(test::TapObject("Canvas/Settings/Window/Close"));
+  EXPECT_FALSE(window->activeSelf());
 }
 
 // ---------------------------------------------------------------------------------------------

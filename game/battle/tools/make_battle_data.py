@@ -410,10 +410,15 @@ def label(name, pos, text, size=56, color='#ffffff', w=600, h=90, oid=None, dept
         comp('Label', text=text, fontSize=size, color=color, width=w, height=h, depth=depth, alignment=align)])
 
 
-def button(name, pos, text, calls, w=460, h=120, color='#3a8a3a', oid=None, active=None, size=52):
+def button(name, pos, text, calls, w=460, h=120, color='#3a8a3a', oid=None, active=None, size=52, anchor=None, comps=None):
+    fields = dict(width=w, height=h, color=color, depth=2)
+    if anchor:
+        fields['anchor'] = anchor
+        fields['anchorOffset'] = list(pos)
+        pos = (0, 0)
     return obj(name, pos=(pos[0], pos[1], 0), oid=oid, active=active, comps=[
-        comp('UiSprite', width=w, height=h, color=color, depth=2),
-        comp('Button', onClick=calls)], children=[label('Text', (0, 0), text, size=size, w=w - 20, h=h - 10, depth=4)])
+        comp('UiSprite', **fields), comp('Button', onClick=calls)] + (comps or []),
+        children=[label('Text', (0, 0), text, size=size, w=w - 20, h=h - 10, depth=4)])
 
 
 def call(target, component, method, argument=None):
@@ -424,16 +429,27 @@ def call(target, component, method, argument=None):
 
 
 def switch_panels(oid, show, hide):
-    return obj('Switch_' + oid, oid=oid, comps=[comp('PanelSwitch', show=[ref(s) for s in show], hide=[ref(h) for h in hide])])
+    return obj('Switch_' + oid, oid=oid, comps=[comp('PanelSwitch', show=[ref(x) for x in show], hide=[ref(h) for h in hide])])
 
 
-def panel(name, oid, children, active=False, color='#000000a0', block=True):
+# Panel depths: what is drawn (and takes touches) above what. A panel's container blocks touches to
+# everything below it, never to its own buttons.
+DEPTH = {'game': 10, 'start': 20, 'result': 30, 'flag': 35, 'hint': 40, 'pause': 45, 'tutorial': 55, 'offer': 60}
+# Full-screen backdrops reach past the reference area, so they cover the screen at every shape.
+COVER = 4000
+
+
+def panel(name, oid, children, active=False, color='#000000a0', depth='result', block=True):
     # The container stays at full alpha (a widget's alpha multiplies down to its children); the dim
     # background is a sprite of its own behind the content. A blocking panel keeps touches from the
     # scene behind it.
-    dim = sprite('Dim', (0, 0), 1080, 1920, color, depth=0)
-    return widget(name, (0, 0), 1080, 1920, color='#ffffff', oid=oid, active=active, children=[dim] + children, block=block,
-                  depth=10)
+    dim = sprite('Dim', (0, 0), COVER, COVER, color, depth=0)
+    return widget(name, (0, 0), COVER, COVER, color='#ffffff', oid=oid, active=active, children=[dim] + children, block=block,
+                  depth=10, comps=[comp('Panel', depth=DEPTH[depth])])
+
+
+def dialog_frame(pos, w, h):
+    return sprite('Frame', pos, w, h, '#1c2438e8', depth=1)
 
 
 def economy_buttons(prefix, y):
@@ -451,7 +467,12 @@ def economy_buttons(prefix, y):
 
 def ui():
     start_game = lambda panel_id: [call('switch_' + panel_id, 'PanelSwitch', 'Switch'), call('gameController', 'GameController', 'StartNewGame')]
-    game_panel = widget('GamePanel', (0, 0), 1080, 1920, oid='gamePanel', active=False, children=[
+    # Between levels: an interstitial (held back by the ads layer's own timer) and, where due, the
+    # rate prompt; after a loss, from level 4, an interstitial at once.
+    next_level = lambda panel_id: ([call('gameController', 'GameController', 'ShowIntBanner'),
+                                    call('gameController', 'GameController', 'TryOpenRate')] + start_game(panel_id))
+    game_panel = widget('GamePanel', (0, 0), 1080, 1920, oid='gamePanel', active=False, comps=[comp('Panel', depth=DEPTH['game'])],
+                        children=[
         sprite('TopBar', (0, -110), 1080, 220, '#00000070', anchor='Top', depth=0, children=[
             label('LevelNow', (-430, 20), '1', size=64, w=150, oid='lvlTextCurrent'),
             label('LevelNext', (430, 20), '2', size=64, w=150, oid='lvlTextNext'),
@@ -463,20 +484,25 @@ def ui():
             sprite('TowerHpBack', (0, -95), 520, 28, '#402020', depth=1),
             sprite('TowerHp', (0, -95), 520, 28, '#e04040', oid='towerHpFill', fill='Horizontal', depth=2),
         ]),
+        button('PauseButton', (80, -300), 'II', [call('pause', 'PauseMenu', 'Pause')], w=110, h=110, color='#00000090',
+               size=56, anchor='TopLeft'),
         sprite('AlarmIcon', (0, -300), 140, 140, '#ff3030', oid='alarmIcon', active=False, anchor='Top', children=[
             label('Mark', (0, 0), '!', size=110, w=120, h=130)]),
         obj('Cursor', pos=(0, 0, 0), oid='cursor', comps=[comp('UiSprite', width=46, height=46, color='#ffffffc0', depth=20)]),
     ])
-    start_panel = panel('StartPanel', 'startPanel', active=True, color='#00000060', children=[
-        label('Title', (0, 420), 'FOUR WALLS', size=120, w=1000, h=160),
-        label('Subtitle', (0, 300), 'Swipe over the mobs before they reach the top', size=42, w=1000),
-        button('PlayButton', (0, -200), 'PLAY', start_game('startPanel'), w=520, h=160, size=72, oid='playButton'),
-        button('ShopButton', (0, -420), 'SKINS', [call('shop', 'PanelSwitch', 'Switch')], w=520, h=130, color='#3a5a9a'),
-        placed('economy/daily_open_button', 'dailyOpenButton', (0, -580), [
+    start_panel = panel('StartPanel', 'startPanel', active=True, color='#00000060', depth='start', children=[
+        label('Title', (0, 600), 'FOUR WALLS', size=120, w=1000, h=160),
+        label('Subtitle', (0, 480), 'Swipe over the mobs before they reach the top', size=42, w=1000),
+        button('PlayButton', (0, -80), 'PLAY', start_game('startPanel'), w=560, h=170, size=72, oid='playButton'),
+        button('ShopButton', (0, -290), 'SKINS', [call('shop', 'PanelSwitch', 'Switch')], w=520, h=130, color='#3a5a9a',
+               oid='shopButton'),
+        placed('economy/daily_open_button', 'dailyOpenButton', (0, -450), [
             comp('Button', onClick=[call('dailyRewards', 'DailyRewardsController', 'InitRewards')])]),
-        placed('economy/offline_open_button', 'piggyOpenButton', (0, -740), [
+        placed('economy/offline_open_button', 'piggyOpenButton', (0, -610), [
             comp('Button', onClick=[call('offlineCash', 'PanelSwitch', 'Switch')])]),
-    ] + economy_buttons('start', 60))
+        button('SettingsButton', (0, -770), 'SETTINGS', [call('switch_openSettings', 'PanelSwitch', 'Switch')], w=440,
+               color='#3a5a8a'),
+    ] + economy_buttons('start', 160))
     # The win panel lets taps through to the loot chest on the tower top behind it.
     win_panel = panel('WinPanel', 'winPanel', block=False, children=[
         label('Title', (0, 560), 'VICTORY!', size=110, w=1000, h=150),
@@ -486,31 +512,34 @@ def ui():
         sprite('FlagBarBack', (0, 80), 620, 40, '#303030'),
         sprite('FlagBar', (0, 80), 620, 40, '#40a0ff', oid='flagLevel', fill='Horizontal', depth=2),
         label('FlagPercent', (0, 80), '0%', size=34, oid='flagPercent', depth=4),
-        button('Btn100', (0, -120), '+100 money (video)', [call('gameController', 'GameController', 'Get100Crystalls')], w=560,
-               color='#a07a20', oid='btn100Crystalls'),
-        button('NextButton', (0, -320), 'NEXT LEVEL', start_game('winPanel'), w=560, h=150, oid='winNextButton'),
+        button('NextButton', (0, -320), 'NEXT LEVEL', next_level('winPanel'), w=560, h=150, oid='winNextButton'),
         button('ShopButton', (0, -500), 'SKINS', [call('shop', 'PanelSwitch', 'Switch')], w=560, h=120, color='#3a5a9a'),
     ] + economy_buttons('win', -680))
     bonus_panel = panel('WinPanelBonus', 'winPanelBonus', children=[
         label('Title', (0, 460), 'BONUS!', size=110, w=1000, h=150),
         label('Reward', (0, 260), '0', size=90, color='#ffe060', oid='bonusCrystallsCollected'),
-        button('NextButton', (0, -300), 'CONTINUE', start_game('winPanelBonus'), w=560, h=150, oid='bonusNextButton'),
+        button('NextButton', (0, -300), 'CONTINUE', next_level('winPanelBonus'), w=560, h=150, oid='bonusNextButton'),
     ])
+    # The 100-money button pays through a rewarded video; a won level hides it and starting a level
+    # from any panel brings it back for the next loss.
     lose_panel = panel('LosePanel', 'losePanel', children=[
         label('Title', (0, 500), 'THE TOWER FELL', size=96, w=1000, h=150),
-        button('BtnSecondChance', (0, 60), 'SECOND CHANCE (video)', [call('gameController', 'GameController', 'SecondChanceAds')],
+        button('BtnSecondChance', (0, 200), 'SECOND CHANCE (video)', [call('gameController', 'GameController', 'SecondChanceAds')],
                w=700, h=150, color='#a07a20', oid='btnSecondChance'),
-        button('RestartButton', (0, -240), 'TRY AGAIN', start_game('losePanel'), w=560, h=140, oid='loseRestartButton'),
+        button('Btn100', (0, 0), '+100 money (video)', [call('btn100Crystalls', 'AdsAddCrystalls', 'OnClick')], w=600,
+               color='#a07a20', oid='btn100Crystalls', comps=[comp('AdsAddCrystalls')]),
+        button('RestartButton', (0, -260), 'TRY AGAIN', [call('gameController', 'GameController', 'ShowIntNoTimer')] +
+               start_game('losePanel'), w=560, h=140, oid='loseRestartButton'),
     ])
     chest_panel = panel('ChestPanel', 'chestPanel', children=[
         label('Title', (0, 460), 'THREE KEYS!', size=100, w=1000, h=150),
         label('Hint', (0, 300), 'Open the chests with your keys', size=44, w=1000),
-        button('ContinueButton', (0, -300), 'CONTINUE', start_game('chestPanel'), w=560, h=150, oid='chestContinueButton'),
+        button('ContinueButton', (0, -300), 'CONTINUE', next_level('chestPanel'), w=560, h=150, oid='chestContinueButton'),
         # The chests and keys; the continue button leaves once the keys are spent.
         dict(tpl_obj('rewards/chest_panel'), id='chestsContent', components=[
             comp('ChestsManager', btnNoThanks=ref('chestContinueButton'))]),
     ])
-    flag_panel = panel('FlagPanel', 'flagPanel', children=[
+    flag_panel = panel('FlagPanel', 'flagPanel', depth='flag', children=[
         label('Title', (0, 460), 'A NEW FLAG!', size=100, w=1000, h=150),
         sprite('NextFlag', (0, 180), 260, 180, '#c83a30', oid='nextFlagSprite'),
         button('TakeButton', (0, -120), 'TAKE IT (video)', [call('gameController', 'GameController', 'FlagAds')], w=600,
@@ -518,50 +547,69 @@ def ui():
         button('SkipButton', (0, -320), 'NO, THANKS', [call('switch_flagSkip', 'PanelSwitch', 'Switch')], w=600,
                color='#606060', oid='flagSkipButton'),
     ])
-    hint1 = panel('Tut1', 'tut1', color='#000000b0', children=[
+    hint1 = panel('Tut1', 'tut1', color='#000000b0', depth='hint', children=[
         label('Text', (0, 200), 'Swipe across the mobs to slay them!', size=56, w=1000, h=200),
         button('OkButton', (0, -200), 'GOT IT', [call('gameController', 'GameController', 'ResumeGame'),
                                                call('switch_tut1', 'PanelSwitch', 'Switch')], oid='tut1Ok'),
     ])
-    hint2 = panel('Tut2', 'tut2', color='#000000b0', children=[label('Text', (0, 0), 'Bosses take many strokes!', size=56, w=1000)])
-    hint3 = panel('Tut3', 'tut3', color='#000000b0', children=[label('Text', (0, 0), 'Touch the coins to collect them!', size=56, w=1000)])
+    hint2 = panel('Tut2', 'tut2', color='#000000b0', depth='hint',
+                  children=[label('Text', (0, 0), 'Bosses take many strokes!', size=56, w=1000)])
+    hint3 = panel('Tut3', 'tut3', color='#000000b0', depth='hint',
+                  children=[label('Text', (0, 0), 'Touch the coins to collect them!', size=56, w=1000)])
     arrow = sprite('ChestArrow', (0, 420), 90, 120, '#ffe060', oid='chestArrow', active=False, children=[
         label('Arrow', (0, 0), 'v', size=90, w=90, h=120)])
     screens = []
     texts = ['Mobs run at your tower from every side.', 'Swipe over them: every new stroke takes a hit point.',
              'Clear all four walls to win the level!']
+    # The tutorial's screens stand in the upper half, clear of the start panel's PLAY button below.
     for i, t in enumerate(texts):
         last = i == len(texts) - 1
-        screens.append(panel('Screen%d' % i, 'tutScreen%d' % i, color='#00000000', children=[
-            label('Text', (0, 150), t, size=54, w=960, h=260),
-            button('Next', (0, -250), 'GOT IT' if last else 'NEXT', [call('tutorial', 'TowerTutorial', 'NextScreenNow')]),
+        screens.append(panel('Screen%d' % i, 'tutScreen%d' % i, color='#00000000', depth='tutorial', children=[
+            dialog_frame((0, 330), 940, 520),
+            label('Text', (0, 420), t, size=54, w=880, h=260),
+            button('Next', (0, 200), 'GOT IT' if last else 'NEXT', [call('tutorial', 'TowerTutorial', 'NextScreenNow')]),
         ]))
+    # The offer is a dialog over the start screen: its backdrop covers the start panel (and takes its
+    # touches) until it is answered.
     tutorial = obj('Tutorial', oid='tutorial', comps=[comp('TowerTutorial', screens=[ref('tutScreen%d' % i) for i in range(3)],
                                                           bgFader=ref('bgFader'), tutorialStarter=ref('tutorialStarter'))], children=[
         obj('BgFader', oid='bgFader', active=False, comps=[
-            comp('UiSprite', width=1080, height=1920, color='#000000a0', depth=0, blocksTouches=True)]),
-        panel('TutorialStarter', 'tutorialStarter', color='#000000d0', children=[
-            label('Text', (0, 200), 'New here? Learn to defend the tower.', size=54, w=1000, h=200),
-            button('Start', (0, -100), 'SHOW ME', [call('tutorial', 'TowerTutorial', 'StartTutorial')], oid='tutorialStartButton'),
-            button('Skip', (0, -300), 'SKIP', [call('tutorial', 'TowerTutorial', 'EndTutorial'),
+            comp('UiSprite', width=COVER, height=COVER, color='#000000a0', depth=0, blocksTouches=True),
+            comp('Panel', depth=DEPTH['tutorial'] - 1)]),
+        panel('TutorialStarter', 'tutorialStarter', color='#000000c0', depth='offer', children=[
+            dialog_frame((0, 0), 900, 760),
+            label('Text', (0, 210), 'New here? Learn to defend the tower.', size=54, w=820, h=200),
+            button('Start', (0, -20), 'SHOW ME', [call('tutorial', 'TowerTutorial', 'StartTutorial')], oid='tutorialStartButton'),
+            button('Skip', (0, -200), 'SKIP', [call('tutorial', 'TowerTutorial', 'EndTutorial'),
                                                call('switch_tutorialStarter', 'PanelSwitch', 'Switch')], color='#606060'),
         ])] + screens)
+    # The settings panel and the pause menu are templates of their own; the scene wires them.
+    settings = {'template': 'ui/SettingsPanel', 'id': 'settings',
+                'components': [comp('ShadowController', dirLight=ref('sun'))]}
+    pause = {'template': 'ui/PausePanel', 'id': 'pause', 'components': [comp('PauseMenu',
+             onLeave=[call('gameController', 'GameController', 'ClearBots'), call('switch_leaveLevel', 'PanelSwitch', 'Switch')],
+             onSettings=[call('switch_openSettings', 'PanelSwitch', 'Switch')])]}
+    # Starting a level from any panel shows the game panel (and brings back the 100-money button for
+    # the next loss).
+    play = ['gamePanel', 'btn100Crystalls']
     switches = [
-        switch_panels('switch_startPanel', ['gamePanel'], ['startPanel']),
-        switch_panels('switch_winPanel', ['gamePanel'], ['winPanel', 'flagPanel', 'chestArrow']),
-        switch_panels('switch_winPanelBonus', ['gamePanel'], ['winPanelBonus']),
-        switch_panels('switch_losePanel', ['gamePanel'], ['losePanel']),
-        switch_panels('switch_chestPanel', ['gamePanel'], ['chestPanel', 'chestArrow']),
+        switch_panels('switch_startPanel', play, ['startPanel']),
+        switch_panels('switch_winPanel', play, ['winPanel', 'flagPanel', 'chestArrow']),
+        switch_panels('switch_winPanelBonus', play, ['winPanelBonus']),
+        switch_panels('switch_losePanel', play, ['losePanel']),
+        switch_panels('switch_chestPanel', play, ['chestPanel', 'chestArrow']),
         switch_panels('switch_flagSkip', ['winPanel'], ['flagPanel']),
         switch_panels('switch_tut1', [], ['tut1']),
         switch_panels('switch_tutorialStarter', [], ['tutorialStarter']),
+        switch_panels('switch_leaveLevel', ['startPanel'], ['gamePanel', 'tut1', 'tut2', 'tut3', 'alarmIcon']),
+        switch_panels('switch_openSettings', ['UI Root/Settings/Window'], []),
     ]
     # The panel switches are no widgets: they live beside the UI tree, which the UI walks every frame.
     return [obj('UI Root', oid='uiRoot', comps=[comp('UiRoot')], children=[
         game_panel, start_panel, win_panel, bonus_panel, lose_panel, chest_panel, flag_panel, arrow, hint1, hint2, hint3, tutorial,
         dict(tpl_obj('rewards/shop'), id='shop'),
         placed('economy/daily_calendar', 'dailyRewards', patches=[comp('DailyRewardsController', openButton=ref('dailyOpenButton'))]),
-        placed('economy/offline_piggy_bank', 'offlineCash'), tpl_obj('economy/Economy')]),
+        placed('economy/offline_piggy_bank', 'offlineCash'), tpl_obj('economy/Economy'), pause, settings]),
         obj('PanelSwitches', children=switches)]
 
 
@@ -599,7 +647,7 @@ def scene():
                    botStrongTemplates=[tpl('mobs/knight'), tpl('mobs/ogre')],
                    bossTemplates=[tpl('mobs/boss_tumor'), tpl('mobs/boss_teleporter'), tpl('mobs/boss_splitter'), tpl('mobs/boss_japan')])
     world = [
-        obj('Sun', rot=(50, -35, 0), comps=[comp('Light', intensity=1.1, shadows='Soft')]),
+        obj('Sun', rot=(50, -35, 0), oid='sun', comps=[comp('Light', intensity=1.1, shadows='Soft')]),
         obj('Ground', comps=[comp('MeshRenderer', mesh='plane', materials=[rewards_mat('ground')], castShadows=False),
                              comp('BoxCollider', center=[0, -0.1, 0], size=[80, 0.2, 80])], scale=(8, 1, 8)),
         # Mobs that enter the tower's foot shrink a little as they start to climb.
@@ -623,10 +671,13 @@ def scene():
     ])
     services = obj('Services', children=[
         obj('Ads', comps=[comp('AdsManager', useRewardBasedVideo=True, dntDestroyOnLoad=True), comp('MediationAdsBackend')]),
-        obj('Analytics', comps=[comp('Analytics', dntDestroyOnLoad=True)]),
+        # Crash reporting starts with the analytics set-up, so it survives with the bootstrap.
+        obj('Analytics', comps=[comp('Analytics', dntDestroyOnLoad=True), comp('CrashReporter')]),
+        # Play time counts while the battle runs: a "Time In Game" event every half minute of play.
+        obj('PlayTime', comps=[comp('TimerAnalytic', saveTime=30)]),
+        obj('FirstLaunch', comps=[comp('EventOnAwake', eventName='First Launch', oneshotEvent=True)]),
         obj('Wallet', comps=[comp('RewardedVideoController', currencyLabel=ref('moneyLabel'), noLockItems=True,
                                   currencyLabels=[ref('UI Root/Shop/ShopPanel/Money')])]),
-        obj('Settings', oid='settings', comps=[comp('VibrationController')]),
         tpl_obj('ui/SoundManager'),
         tpl_obj('shell/LanguageTexts'),
         tpl_obj('services/DirectAds'),
