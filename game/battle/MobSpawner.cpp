@@ -31,7 +31,9 @@ GameObject* Pick(const std::vector<Ref<GameObject>>& pool) {
 void MobSpawner::WhereToWidth::DescribeRecord(TypeBuilder<WhereToWidth>& t) {
   t.Field("whereToSpawn", &WhereToWidth::whereToSpawn);
 }
-void MobSpawner::WhereToAir::DescribeRecord(TypeBuilder<WhereToAir>& t) { t.Field("whereToWidth", &WhereToAir::whereToWidth); }
+void MobSpawner::WhereToAir::DescribeRecord(TypeBuilder<WhereToAir>& t) {
+  t.Field("whereToWidth", &WhereToAir::whereToWidth);
+}
 
 void MobSpawner::Describe(TypeBuilder<MobSpawner>& t) {
   t.Field("whereToSpawn", &MobSpawner::whereToSpawn)
@@ -70,6 +72,8 @@ void MobSpawner::Init(const Asset<Config>& config) {
 void MobSpawner::NextWave(const Asset<Config>& config) {
   nextWaveTimer = 0;
   myConfig = config;
+  // The new wave is not released yet: a kill before the next update must not end the side.
+  mobsOver = false;
   for (int i = 0; i < 4; ++i) {
     timers[static_cast<std::size_t>(i)] = 0;
     currentIndex[static_cast<std::size_t>(i)] = 0;
@@ -135,12 +139,15 @@ void MobSpawner::SpawnBot(int side) {
       break;
   }
   const int cs = gc->currentSide;
-  WayPoint* ground = cs >= 0 && cs < static_cast<int>(whereToSpawn.size()) ? whereToSpawn[static_cast<std::size_t>(cs)].Get() : nullptr;
+  WayPoint* ground = cs >= 0 && cs < static_cast<int>(whereToSpawn.size())
+                         ? whereToSpawn[static_cast<std::size_t>(cs)].Get()
+                         : nullptr;
   WayPoint* air = info.spawnType == SpawnType::Air ? AirPoint(cs, info.width, info.height) : nullptr;
   WayPoint* start = info.spawnType == SpawnType::Air ? air : ground;
   // The data check refuses such data before a level starts; this keeps a level running if it slips by.
   if (!original || !start) {
-    Log::Error("MobSpawner: no template or spawn point for mob " + std::to_string(index) + " of the wave; it is skipped");
+    Log::Error("MobSpawner: no template or spawn point for mob " + std::to_string(index) +
+               " of the wave; it is skipped");
     return;
   }
 

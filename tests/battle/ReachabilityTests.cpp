@@ -33,6 +33,14 @@ const Shape kShapes[] = {{"9x16", 1080, 1920}, {"9x19.5", 1080, 2340}, {"3x4", 1
 int clicks = 0;
 void CountClick() { ++clicks; }
 
+// A window of the UI: an object with a Panel, or a widget that blocks touches over the whole
+// reference screen (a panel's backdrop container).
+bool IsWindow(const GameObject& go) {
+  if (go.GetComponent<Panel>()) return true;
+  const Widget* w = go.GetComponent<Widget>();
+  return w && w->blocksTouches && w->width >= 1080 && w->height >= 1920;
+}
+
 // The nearest panel at or above an object (null for a widget outside every panel).
 const Panel* PanelOf(const GameObject& go) {
   for (const Transform* t = go.transform(); t; t = t->parent())
@@ -81,6 +89,9 @@ class Reachability : public fw::test::EngineTest, public ::testing::WithParamInt
         {"tutorial screen", [](Reachability& t) { t.Fresh(true), t.Tap("UI Root/Tutorial/TutorialStarter/Start"); }},
         {"settings from the start screen",
          [](Reachability& t) { t.Fresh(), t.Tap("UI Root/StartPanel/SettingsButton"); }},
+        {"skins shop", [](Reachability& t) { t.Fresh(), t.Tap("UI Root/StartPanel/ShopButton"), t.Frames(30); }},
+        {"daily rewards", [](Reachability& t) { t.Fresh(), t.Tap("UI Root/StartPanel/DailyButton"), t.Frames(120); }},
+        {"piggy bank", [](Reachability& t) { t.Fresh(), t.Tap("UI Root/StartPanel/PiggyButton"), t.Frames(30); }},
         {"in play", [](Reachability& t) { t.InPlay(); }},
         {"pause", [](Reachability& t) { t.InPlay(), t.Tap("UI Root/GamePanel/PauseButton"); }},
         {"settings from the pause menu",
@@ -172,7 +183,7 @@ class Reachability : public fw::test::EngineTest, public ::testing::WithParamInt
       paths.push_back(ObjectPath(*b->gameObject()));
       if (seenPaths) {
         for (const Transform* t = b->transform(); t; t = t->parent())
-          if (t->GetComponent<Panel>()) seenPaths->insert(ObjectPath(*t->gameObject()));
+          if (IsWindow(*t->gameObject())) seenPaths->insert(ObjectPath(*t->gameObject()));
       }
     }
     for (const std::string& path : paths) {
@@ -199,16 +210,19 @@ TEST_P(Reachability, EveryButtonOfEveryPanelStateCanBeTappedAndNoneOverlapInItsP
     Check(
         s.name, [&] { s.enter(*this); }, &panelsSeen);
 
-  // Panels of the scene with buttons that no state above showed: each on its own over the start
-  // screen's scene, with the panels it sits in.
+  // Windows of the scene with buttons of their own that no state above showed: each on its own,
+  // with the windows it sits in.
   Fresh();
   std::vector<std::string> others;
   for (Scene* scene : engine().scenes().liveScenes()) {
     for (const auto& go : scene->objects()) {
-      if (!go->GetComponent<Panel>() || panelsSeen.count(ObjectPath(*go))) continue;
+      if (!IsWindow(*go) || panelsSeen.count(ObjectPath(*go))) continue;
       bool hasButton = false;
-      for (const Button* b : go->GetComponentsInChildren<Button>(true))
-        if (PanelOf(*b->gameObject()) == go->GetComponent<Panel>()) hasButton = true;
+      for (const Button* b : go->GetComponentsInChildren<Button>(true)) {
+        const Transform* t = b->transform();
+        while (t && !IsWindow(*t->gameObject())) t = t->parent();
+        if (t == go->transform()) hasButton = true;
+      }
       if (hasButton) others.push_back(ObjectPath(*go));
     }
   }
@@ -219,12 +233,12 @@ TEST_P(Reachability, EveryButtonOfEveryPanelStateCanBeTappedAndNoneOverlapInItsP
           Fresh();
           GameObject* panel = engine().scenes().FindObject(path);
           ASSERT_TRUE(panel);
-          // Every other panel steps aside, as the game hides the rest when it shows one.
+          // Every other window steps aside, as the game hides the rest when it shows one.
           for (Scene* scene : engine().scenes().liveScenes())
             for (const auto& go : scene->objects()) {
               const bool related =
                   go->transform()->IsChildOf(panel->transform()) || panel->transform()->IsChildOf(go->transform());
-              if (go->GetComponent<Panel>() && !related) go->SetActive(false);
+              if (IsWindow(*go) && !related) go->SetActive(false);
             }
           for (Transform* t = panel->transform(); t; t = t->parent()) t->gameObject()->SetActive(true);
           Frames(1);

@@ -105,9 +105,10 @@ TEST_F(Spawner, HitPointsFollowTheMobType) {
     int minHp, maxHp;
     int armour;  // pieces kept, -1: not checked
   } cases[] = {
-      {MobType::Enemy, 10, 0, 1, 1, 1, -1},    {MobType::Strong, 8, 0, 1, 5, 5, 4},    {MobType::Strong, 2, 0, 1, 2, 2, 1},
-      {MobType::Boss, 12, 1, 1, 12, 12, -1},   {MobType::Boss, 12, 3, 10, 12, 12, -1}, {MobType::Boss, 12, 3, 11, 30, 30, -1},
-      {MobType::Boss, 12, 3, 31, 35, 50, -1},  {MobType::Boss, 12, 3, 51, 55, 60, -1},
+      {MobType::Enemy, 10, 0, 1, 1, 1, -1},   {MobType::Strong, 8, 0, 1, 5, 5, 4},
+      {MobType::Strong, 2, 0, 1, 2, 2, 1},    {MobType::Boss, 12, 1, 1, 12, 12, -1},
+      {MobType::Boss, 12, 3, 10, 12, 12, -1}, {MobType::Boss, 12, 3, 11, 30, 30, -1},
+      {MobType::Boss, 12, 3, 31, 35, 50, -1}, {MobType::Boss, 12, 3, 51, 55, 60, -1},
   };
   for (const Case& c : cases) {
     gc->ClearBots();
@@ -146,6 +147,42 @@ TEST_F(Spawner, TheNextWaveComesTwoSecondsAfterTheLastReleaseEvenWhenTheSideIsEm
   Seconds(0.6);
   EXPECT_EQ(static_cast<int>(Mobs().size()), 1);
   EXPECT_EQ(spawner->mobsLeft, 1);
+}
+
+// The tick that loads the next wave and a kill in the same frame: the new wave is not released yet,
+// so the side (on the last side, the level) must not end before its mobs came.
+TEST_F(Spawner, AKillRightAfterTheNextWaveIsLoadedDoesNotEndTheSide) {
+  for (int lastSide : {0, 3}) {
+    auto level = std::make_shared<GameController::FirstLevels>();
+    level->walls.resize(4);
+    for (int w = 0; w < 4; ++w)
+      level->walls[static_cast<std::size_t>(w)].waves =
+          w == lastSide ? std::vector<Asset<Config>>{Wave({Mob(0.1f)}), Wave({Mob(1.0f)})}
+                        : std::vector<Asset<Config>>{Wave({Mob(0.1f)})};
+    gc->firstLevels[0] = Asset<GameController::FirstLevels>(level, "test/race");
+    Prefs::SetInt("CurrentLevel", 1);
+    gc->currentLevel = 1;
+    gc->StartNewGame();
+    for (int side = 0; side < lastSide; ++side) {
+      Seconds(0.3);
+      KillAll();
+      Seconds(0.6);
+      ASSERT_EQ(gc->currentSide, side + 1);
+    }
+    Seconds(0.3);
+    ASSERT_EQ(Mobs().size(), 1u) << "the first wave's mob is alive";
+    int frames = 0;
+    while (gc->sideConfigs[static_cast<std::size_t>(lastSide)].currentWave == 0 && frames++ < 600) Frames(1);
+    ASSERT_EQ(gc->sideConfigs[static_cast<std::size_t>(lastSide)].currentWave, 1) << "the tick loaded the last wave";
+    KillAll();  // in the same frame as the tick
+    Seconds(1.2);
+    EXPECT_TRUE(gc->isGameOn) << "side " << lastSide;
+    EXPECT_EQ(gc->currentSide, lastSide) << "the side ended before its last wave came";
+    EXPECT_EQ(Mobs().size(), 1u) << "the last wave's mob is released";
+    gc->FastGameOver();
+    gc->ClearBots();
+    Frames(2);
+  }
 }
 
 TEST_F(Spawner, ASideEndsHalfASecondAfterItsLastMobAndTheLastSideWinsAtOnce) {

@@ -47,6 +47,8 @@ void ShippedSceneTest::TearDown() {
 }
 
 void ShippedSceneTest::StartGame() {
+  // A player who has answered the tutorial offer: the offer covers the start screen until then.
+  Prefs::SetInt("IsTutorial", 0);
   LoadResult r = engine().scenes().LoadSceneNow("Battle");
   ASSERT_TRUE(r.ok) << r.error;
   Frames(2);

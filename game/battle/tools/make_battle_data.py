@@ -434,7 +434,8 @@ def switch_panels(oid, show, hide):
 
 # Panel depths: what is drawn (and takes touches) above what. A panel's container blocks touches to
 # everything below it, never to its own buttons.
-DEPTH = {'game': 10, 'start': 20, 'result': 30, 'flag': 35, 'hint': 40, 'pause': 45, 'tutorial': 55, 'offer': 60}
+DEPTH = {'game': 10, 'start': 20, 'result': 30, 'flag': 35, 'calendar': 38, 'hint': 40, 'shop': 42, 'pause': 45, 'tutorial': 55,
+         'offer': 60}
 # Full-screen backdrops reach past the reference area, so they cover the screen at every shape.
 COVER = 4000
 
@@ -607,9 +608,11 @@ def ui():
     # The panel switches are no widgets: they live beside the UI tree, which the UI walks every frame.
     return [obj('UI Root', oid='uiRoot', comps=[comp('UiRoot')], children=[
         game_panel, start_panel, win_panel, bonus_panel, lose_panel, chest_panel, flag_panel, arrow, hint1, hint2, hint3, tutorial,
-        dict(tpl_obj('rewards/shop'), id='shop'),
-        placed('economy/daily_calendar', 'dailyRewards', patches=[comp('DailyRewardsController', openButton=ref('dailyOpenButton'))]),
-        placed('economy/offline_piggy_bank', 'offlineCash'), tpl_obj('economy/Economy'), pause, settings]),
+        dict(tpl_obj('rewards/shop'), id='shop', components=[comp('Panel', depth=DEPTH['shop'])]),
+        placed('economy/daily_calendar', 'dailyRewards', patches=[comp('DailyRewardsController', openButton=ref('dailyOpenButton')),
+                                                                  comp('Panel', depth=DEPTH['calendar'])]),
+        placed('economy/offline_piggy_bank', 'offlineCash', patches=[comp('Panel', depth=DEPTH['calendar'])]),
+        dict(tpl_obj('economy/Economy'), components=[comp('Panel', depth=DEPTH['shop'])]), pause, settings]),
         obj('PanelSwitches', children=switches)]
 
 

@@ -318,9 +318,9 @@ def shop_template():
         ui_sprite('MoneyCoin', (-90, 660), 70, 70, 'coin', depth=42),
         ui_label('Money', (40, 660), '0', size=60, color='#ffe060', w=260, h=80, depth=45, oid='shopMoney'),
         ] + pages + dots + [
-        ui_button('Left', (-470, 100), '<', [uicall('shop', 'ShopManager', 'SkinsLeft')], w=110, h=200, color='#3a4a7a', size=80,
+        ui_button('Left', (-485, 100), '<', [uicall('shop', 'ShopManager', 'SkinsLeft')], w=110, h=200, color='#3a4a7a', size=80,
                   oid='pageLeft'),
-        ui_button('Right', (470, 100), '>', [uicall('shop', 'ShopManager', 'SkinsRight')], w=110, h=200, color='#3a4a7a', size=80,
+        ui_button('Right', (485, 100), '>', [uicall('shop', 'ShopManager', 'SkinsRight')], w=110, h=200, color='#3a4a7a', size=80,
                   oid='pageRight'),
         ui_button('Buy', (0, -570), 'GET A RANDOM SKIN', [uicall('shop', 'ShopManager', 'RandomizeCategory')], w=760, h=160,
                   color='#3a9a3a', size=52, oid='btnBuy'),
