@@ -14,6 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/reflect/StateDump.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiRoot.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle/BattleServices.h"
 #include "game/battle/Enemy.h"
@@ -149,6 +150,33 @@ bool AutoplayBot::DismissHints(GameController& gc) {
   return false;
 }
 
+bool AutoplayBot::DismissCover(GameController& gc) {
+  if (!(gc.isGameOn || gc.isBonusLvlOn) || !gc.gamePanel) return false;
+  UiSystem& ui = UiSystem::Get();
+  const GameObject* hit = ui.HitTest(ui.screenSize() * 0.5f);
+  if (!hit || hit->transform()->IsChildOf(gc.gamePanel->transform())) return false;
+  // A window over the play (a prompt opened as the level began): the top-level object under the UI
+  // root that holds what was hit, closed by its close button as a player would.
+  const Transform* window = hit->transform();
+  while (window->parent() && !window->parent()->GetComponent<UiRoot>()) window = window->parent();
+  if (fingerDown_) FingerUp();
+  path_.clear();
+  static constexpr std::string_view kCloseNames[] = {"Close", "Later", "Back", "No", "NoThanks"};
+  for (Button* b : window->gameObject()->GetComponentsInChildren<Button>()) {
+    if (!b->isEnabled()) continue;
+    bool closes =
+        std::find(std::begin(kCloseNames), std::end(kCloseNames), b->gameObject()->name) != std::end(kCloseNames);
+    for (const UiCallback& c : b->onClick) closes = closes || c.method.starts_with("Close");
+    if (closes && CanTap(*b->gameObject())) {
+      Tap(*b->gameObject());
+      waitFrames_ = 2;
+      return true;
+    }
+  }
+  Fail(ObjectPath(*window->gameObject()) + " covers the level in play and has no close button a finger can reach");
+  return true;
+}
+
 void AutoplayBot::Tick() {
   GameController* gc = GameController::Instance;
   if (!gc || !failure_.empty()) return;
@@ -163,7 +191,7 @@ void AutoplayBot::Tick() {
     --waitFrames_;
     return;
   }
-  if (DismissHints(*gc)) return;
+  if (DismissHints(*gc) || DismissCover(*gc)) return;
   if (gc->isGameOn || gc->isBonusLvlOn) {
     if (!inAttempt_) BeginAttempt(*gc);
     if (path_.empty() && !fingerDown_ && RunTasks(true)) return;

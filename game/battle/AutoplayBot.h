@@ -86,6 +86,8 @@ class AutoplayBot : public BotContext {
   void FingerTo(Vec2 at);
   void FingerUp();
   bool DismissHints(GameController& gc);
+  // Closes a window that covers the level in play (a prompt); fails the run when it cannot.
+  bool DismissCover(GameController& gc);
   bool RunTasks(bool playing);
   void BeginAttempt(GameController& gc);
   void EndAttempt(GameController& gc, bool won);
