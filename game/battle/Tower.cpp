@@ -5,8 +5,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/UiSprite.h"
 #include "engine/reflect/Instantiate.h"
+#include "engine/ui/UiSprite.h"
 #include "game/battle/BattleFx.h"
 #include "game/battle/BattleHooks.h"
 #include "game/battle/BattleServices.h"
@@ -32,6 +32,7 @@ void Tower::Describe(TypeBuilder<Tower>& t) {
       .Field("particleDestroy", &Tower::particleDestroy)
       .Field("hitEffect", &Tower::hitEffect)
       .Field("hitPosition", &Tower::hitPosition)
+      .Field("hitEffectX", &Tower::hitEffectX)
       .Field("flags", &Tower::flags)
       .Field("flagsLeft", &Tower::flagsLeft)
       .Field("flagsLeftNum", &Tower::flagsLeftNum)
@@ -89,15 +90,29 @@ int Tower::ModelForPercent(float percent) {
   return 6;
 }
 
+int Tower::ModelForHitPoints(int hp, int maxHp) {
+  if (maxHp <= 0) return ModelForPercent(0);
+  // 64-bit products: exact for every int hit point count.
+  const std::int64_t share = static_cast<std::int64_t>(hp) * 100;
+  const std::int64_t whole = maxHp;
+  constexpr int kAbove[] = {90, 70, 50, 30, 15, 0};
+  for (int row = 0; row < 6; ++row)
+    if (share > kAbove[row] * whole) return row;
+  return 6;
+}
+
 void Tower::ChooseSkin() {
   hpPercent = maxHP != 0 ? static_cast<float>(HP) / static_cast<float>(maxHP) * 100.0f : 0.0f;
-  newModel = ModelForPercent(hpPercent);
+  // The float share can land a hair above a threshold (7 of 10 is 70.0000076): the table is
+  // applied to the hit points exactly.
+  newModel = ModelForHitPoints(HP, maxHP);
 }
 
 void Tower::ApplySkin(int skin) {
   if (skin == currentModel) return;
   auto model = [this](int i) -> GameObject* {
-    return i >= 0 && i < static_cast<int>(towerModels.size()) ? towerModels[static_cast<std::size_t>(i)].Get() : nullptr;
+    return i >= 0 && i < static_cast<int>(towerModels.size()) ? towerModels[static_cast<std::size_t>(i)].Get()
+                                                              : nullptr;
   };
   ui::SetActive(model(currentModel), false);
   ui::SetActive(model(skin), true);
@@ -159,8 +174,8 @@ void Tower::DestroyChest() {
 void Tower::HitEffect(Transform* where) {
   if (!where) return;
   const Vec3 w = where->position();
-  // The blow's marker always stands at the same x, whatever the side.
-  hitPosition = Vec3(-3.26f, w.y, w.z);
+  // The blow's marker always stands at the same x, whatever the side: the tower's own line.
+  hitPosition = Vec3(hitEffectX, w.y, w.z);
   if (hitEffect) Instantiate(hitEffect.Get(), hitPosition, Quat(1, 0, 0, 0));
 }
 

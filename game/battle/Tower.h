@@ -7,6 +7,7 @@
 // `chestScript` object.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -34,6 +35,9 @@ class Tower : public Component {
   Ref<GameObject> particleDestroy;  // template of the crack effect
   Ref<GameObject> hitEffect;        // template of the effect where a boss blow lands
   Vec3 hitPosition{0, 0, 0};
+  // The world x at which boss-blow markers stand, in front of this tower's wall (scene data; the
+  // default is where it stood for the tower the game was first laid out for).
+  float hitEffectX = -3.26f;
   std::vector<Ref<GameObject>> flags;  // flags[0] also marks the height of the danger zone
   std::vector<Ref<GameObject>> flagsLeft;
   int flagsLeftNum = 4;
@@ -59,6 +63,9 @@ class Tower : public Component {
 
   // The model index for a share of hit points left, in percent.
   static int ModelForPercent(float percent);
+  // The same for `hp` of `maxHp` hit points, compared exactly (hp × 100 against each threshold ×
+  // maxHp), so a share on a threshold takes the row the table gives it.
+  static int ModelForHitPoints(int hp, int maxHp);
 
   void OnStart() override;
   static void Describe(TypeBuilder<Tower>& t);

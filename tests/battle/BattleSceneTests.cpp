@@ -1,5 +1,7 @@
 // The battle scene of the data folder: it loads, its data passes the battle's checks, and its parts
 // are wired as the battle needs them.
+#include <cmath>
+
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
 #include "game/battle/GameController.h"
@@ -44,6 +46,24 @@ TEST_F(BattleScene, LoadsAndPassesTheBattlesDataChecks) {
 
 namespace fw::game {
 namespace {
+
+// The shipped tower's boss-blow markers stand outside its walls, where the camera sees them.
+TEST_F(BattleScene, BossBlowMarkersStandOutsideTheTowersWalls) {
+  ASSERT_TRUE(engine().scenes().LoadSceneNow("Battle").ok);
+  Frames(1);
+  Tower* tower = GameController::Instance->myTower.Get();
+  ASSERT_TRUE(tower);
+  GameObject* walls = engine().scenes().FindObject("Tower/Model0/Walls");
+  ASSERT_TRUE(walls);
+  const float half = walls->transform()->lossyScale().x * 0.5f;
+  const float centre = walls->transform()->position().x;
+  GameObject* blow = CreateGameObject("Blow");
+  blow->transform()->SetPosition(Vec3(0, 12, -half));  // a boss blow at the front wall's top
+  tower->HitEffect(blow->transform());
+  EXPECT_GT(std::abs(tower->hitPosition.x - centre), half)
+      << "the marker at x " << tower->hitPosition.x << " stands inside walls of half width " << half;
+  EXPECT_FLOAT_EQ(tower->hitPosition.y, 12);
+}
 
 // Each load of the battle scene brings its services again; only the ones flagged to survive loads
 // (the ads facade and the analytics bootstrap) carry over, and their later copies leave. So however

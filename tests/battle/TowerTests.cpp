@@ -1,10 +1,10 @@
 // The tower: hit points and models, crack effects, flags, the crown and the loot chest; the damage
 // marker; the model table.
-#include "engine/prefs/Prefs.h"
 #include "engine/core/SceneManager.h"
-#include "engine/gfx/WorldText.h"
-#include "game/battle/HitEffect.h"
 #include "engine/device/RecordingHaptics.h"
+#include "engine/gfx/WorldText.h"
+#include "engine/prefs/Prefs.h"
+#include "game/battle/HitEffect.h"
 #include "tests/battle/BattleFixture.h"
 
 namespace fw::game::test {
@@ -36,10 +36,36 @@ class TowerHits : public BattleFixture {
 
 TEST(TowerModels, EachShareOfHitPointsHasItsModel) {
   const int expected[] = {6, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0};  // 0..10 of 10 hit points
-  for (int hp = 0; hp <= 10; ++hp) EXPECT_EQ(Tower::ModelForPercent(static_cast<float>(hp) * 10.0f), expected[hp]) << hp;
+  for (int hp = 0; hp <= 10; ++hp)
+    EXPECT_EQ(Tower::ModelForPercent(static_cast<float>(hp) * 10.0f), expected[hp]) << hp;
   EXPECT_EQ(Tower::ModelForPercent(-900), 6);
   EXPECT_EQ(Tower::ModelForPercent(90.5f), 0);
   EXPECT_EQ(Tower::ModelForPercent(15), 5);
+}
+
+// Every hit-point count of a 10-point tower shows the model the table gives: 10 → 0; 9, 8 → 1;
+// 7, 6 → 2; 5, 4 → 3; 3, 2 → 4; 1 → 5; 0 or less → 6 (a share on a threshold takes the row below).
+TEST_F(TowerHits, EveryHitPointCountOfATenPointTowerShowsItsModel) {
+  const int expected[] = {6, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0};  // 0..10 hit points
+  ASSERT_EQ(tower->maxHP, 10);
+  for (int hp = 10; hp >= 0; --hp) {
+    tower->Init();
+    tower->LoseHP(10 - hp);
+    EXPECT_EQ(tower->HP, hp);
+    EXPECT_EQ(tower->newModel, expected[hp]) << hp << " hit points";
+    EXPECT_EQ(Shown(), expected[hp]) << hp << " hit points";
+    EXPECT_EQ(Tower::ModelForHitPoints(hp, 10), expected[hp]) << hp;
+  }
+  tower->Init();
+  tower->LoseHP(100);
+  EXPECT_EQ(Shown(), 6);
+  // Other sizes, on and beside the thresholds.
+  EXPECT_EQ(Tower::ModelForHitPoints(20, 20), 0);
+  EXPECT_EQ(Tower::ModelForHitPoints(18, 20), 1);  // 90 %
+  EXPECT_EQ(Tower::ModelForHitPoints(3, 20), 5);   // 15 %
+  EXPECT_EQ(Tower::ModelForHitPoints(4, 20), 4);   // 20 %
+  EXPECT_EQ(Tower::ModelForHitPoints(29, 100), 4);
+  EXPECT_EQ(Tower::ModelForHitPoints(0, 0), 6);
 }
 
 TEST_F(TowerHits, SingleHitsSwitchModelsWithACrackAtEverySpot) {
@@ -156,7 +182,13 @@ TEST_F(TowerHits, ABlowMarkerStandsAtTheFixedDepthLineAndGoesAfterHalfASecond) {
   where->transform()->localPosition = Vec3(7, 3, -2);
   tower->hitEffect = hitEffectTemplate;
   tower->HitEffect(where->transform());
-  EXPECT_EQ(tower->hitPosition, Vec3(-3.26f, 3, -2));
+  EXPECT_EQ(tower->hitPosition, Vec3(-3.26f, 3, -2)) << "the default line";
+  tower->hitEffectX = -4.5f;
+  tower->HitEffect(where->transform());
+  EXPECT_EQ(tower->hitPosition, Vec3(-4.5f, 3, -2)) << "the tower's own line";
+  Frames(1);
+  for (GameObject* r : engine().scenes().active().GetRootObjects())
+    if (r->GetComponent<HitEffect>() && r->transform()->position().x == -3.26f) Destroy(r);
   Frames(1);
   int markers = 0;
   for (GameObject* r : engine().scenes().active().GetRootObjects())

@@ -332,7 +332,7 @@ def tower():
             obj('Crown', pos=(0, 1.9, 0), oid='crown', children=[mesh('Band', 'cylinder', 'gold', scale=(0.45, 0.08, 0.45))])])])
     poses = [obj('PlayerOk', pos=(0, TOP + 0.5, 1.8), oid='playerOk'), obj('PlayerLost', pos=(1.6, TOP + 0.5, 2.6), oid='playerLost')]
     return obj('Tower', oid='tower', comps=[
-        comp('Tower', maxHP=10, hpFill=ref('towerHpFill'), towerModels=[ref('towerModel%d' % i) for i in range(7)],
+        comp('Tower', maxHP=10, hitEffectX=-(WALL + 0.6), hpFill=ref('towerHpFill'), towerModels=[ref('towerModel%d' % i) for i in range(7)],
              placesDestroy=[ref('crackSpot%d' % k) for k in range(4)], particleDestroy=tpl('battle/crack'),
              hitEffect=tpl('battle/hit_marker'), flags=[ref('flag%d' % k) for k in range(4)], myChest=ref('lootChest'),
              chestScript=ref('Tower/LootChest/Box')),
@@ -485,7 +485,7 @@ def ui():
             sprite('TowerHpBack', (0, -95), 520, 28, '#402020', depth=1),
             sprite('TowerHp', (0, -95), 520, 28, '#e04040', oid='towerHpFill', fill='Horizontal', depth=2),
         ]),
-        button('PauseButton', (80, -300), 'II', [call('pause', 'PauseMenu', 'Pause')], w=110, h=110, color='#00000090',
+        button('PauseButton', (80, -300), '||', [call('pause', 'PauseMenu', 'Pause')], w=110, h=110, color='#00000090',
                size=56, anchor='TopLeft'),
         sprite('AlarmIcon', (0, -300), 140, 140, '#ff3030', oid='alarmIcon', active=False, anchor='Top', children=[
             label('Mark', (0, 0), '!', size=110, w=120, h=130)]),
