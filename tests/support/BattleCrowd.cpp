@@ -1,5 +1,7 @@
 #include "tests/support/BattleCrowd.h"
 
+#include "engine/core/SceneManager.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -26,6 +28,8 @@ bool StartCrowdLevel(const CrowdOptions& options) {
   gc->configForTest = gc->configs[0];
   gc->myTower->maxHP = 1 << 30;
   gc->StartNewGame();
+  // As the PLAY button's panel switch does: the start panel covers the play area and its touches.
+  if (GameObject* start = Engine::Get().scenes().FindObject("UI Root/StartPanel")) start->SetActive(false);
   spawner->myConfig = {};
   if (spawner->whereToSpawn.empty() || spawner->botTemplates.empty()) return false;
 
