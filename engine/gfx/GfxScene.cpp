@@ -96,11 +96,11 @@ void GfxScene::Collect(GfxFrame& out) {
     const int first = static_cast<int>(out.ribbonPoints.size());
     const Color tint = t->material ? t->material->color : Color::White();
     for (const TrailRenderer::Point& p : t->points())
-      out.ribbonPoints.push_back({p.position, t->WidthAt(p), Mul(t->ColorAt(p), tint)});
+      out.ribbonPoints.push_back({t->WorldPosition(p), t->WidthAt(p), Mul(t->ColorAt(p), tint)});
     // The head follows the object between recorded points.
     if (t->emitting && !t->points().empty()) {
       const Vec3 head = t->transform()->position();
-      if (head != t->points().back().position)
+      if (head != out.ribbonPoints.back().position)
         out.ribbonPoints.push_back({head, t->startWidth, Mul(t->startColor, tint)});
     }
     const int count = static_cast<int>(out.ribbonPoints.size()) - first;

@@ -20,6 +20,7 @@ void TrailRenderer::Describe(TypeBuilder<TrailRenderer>& t) {
       .Field("startColor", &TrailRenderer::startColor)
       .Field("endColor", &TrailRenderer::endColor)
       .Field("emitting", &TrailRenderer::emitting)
+      .Field("followParent", &TrailRenderer::followParent)
       .Field("autodestruct", &TrailRenderer::autodestruct)
       .Field("texture", &TrailRenderer::texture)
       .Field("material", &TrailRenderer::material)
@@ -34,7 +35,12 @@ void TrailRenderer::Clear() {
 
 Vec3 TrailRenderer::GetPosition(int index) const {
   if (index < 0 || index >= positionCount()) return Vec3(0);
-  return points_[static_cast<std::size_t>(index)].position;
+  return WorldPosition(points_[static_cast<std::size_t>(index)]);
+}
+
+Vec3 TrailRenderer::WorldPosition(const Point& p) const {
+  const Transform* parent = followParent ? transform()->parent() : nullptr;
+  return parent ? parent->TransformPoint(p.position) : p.position;
 }
 
 float TrailRenderer::AgeFraction(const Point& p) const {
@@ -57,7 +63,8 @@ void TrailRenderer::Sample(double now) {
   // A point lives `time` seconds: at exactly birth + time it is gone.
   std::erase_if(points_, [&](const Point& p) { return now - p.birthTime >= static_cast<double>(time) - 1e-9; });
   if (emitting) {
-    const Vec3 pos = transform()->position();
+    const Transform* parent = followParent ? transform()->parent() : nullptr;
+    const Vec3 pos = parent ? transform()->localPosition : transform()->position();
     if (points_.empty() || glm::distance(points_.back().position, pos) >= minVertexDistance) {
       points_.push_back({pos, now});
     }

@@ -106,5 +106,54 @@ TEST_F(TrailRendererTest, WidthAndColourRunFromHeadToTailByAge) {
   EXPECT_EQ(frame.ribbonPoints[static_cast<std::size_t>(r.firstPoint + 2)].position, Vec3(1.05f, 0, 0));
 }
 
+// A finger's trail under a camera: the finger draws from x = 0 to x = 1 in front of the camera,
+// then the camera turns a quarter round its base with the finger held still. Kept in the parent's
+// space, the drawn line turns with the camera (and stays where the finger drew it on screen); kept
+// in the world, it stays behind while new points run along the camera's path.
+TEST_F(TrailRendererTest, AParentFollowingTrailMovesWithItsParent) {
+  struct Case {
+    bool followParent;
+    Vec3 firstAfterTurn;  // where the first point is seen after the turn
+    int pointsAfterTurn;
+  };
+  const Case cases[] = {{true, Vec3(4, 0, 0), 2}, {false, Vec3(0, 0, 4), 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.followParent ? "follows its parent" : "in the world");
+    GameObject* camera = CreateGameObject("Camera");
+    TrailRenderer* trail = CreateGameObject("Finger")->AddComponent<TrailRenderer>();
+    trail->transform()->SetParent(camera->transform(), false);
+    trail->followParent = c.followParent;
+    trail->time = 5.0f;
+    trail->minVertexDistance = 0.1f;
+    for (float x : {0.0f, 1.0f}) {
+      trail->transform()->localPosition = {x, 0, 4};
+      Frames(1);
+    }
+    ASSERT_EQ(trail->positionCount(), 2);
+    camera->transform()->SetLocalEulerAngles(Vec3(0, 90, 0));
+    Frames(1);
+    ASSERT_EQ(trail->positionCount(), c.pointsAfterTurn);
+    const Vec3 first = trail->GetPosition(0);
+    EXPECT_NEAR(first.x, c.firstAfterTurn.x, 1e-4f);
+    EXPECT_NEAR(first.z, c.firstAfterTurn.z, 1e-4f);
+
+    // The renderer gets world positions, tail to head; the head is where the finger is now.
+    GfxFrame frame;
+    GfxScene::Collect(frame);
+    const GfxRibbon* ribbon = nullptr;
+    for (const GfxRibbon& r : frame.ribbons)
+      if (r.trail == trail) ribbon = &r;
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_EQ(ribbon->pointCount, c.pointsAfterTurn);
+    const auto at = [&](int i) {
+      return frame.ribbonPoints[static_cast<std::size_t>(ribbon->firstPoint + i)].position;
+    };
+    EXPECT_NEAR(glm::distance(at(0), first), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(at(ribbon->pointCount - 1), trail->transform()->position()), 0.0f, 1e-4f);
+    Destroy(camera);
+    Frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace fw

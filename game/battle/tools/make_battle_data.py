@@ -366,7 +366,7 @@ def camera_rig():
     ], children=[
         # The slash cursor's world effects follow the finger in front of the camera.
         obj('SlashTrail', pos=(0, 0, 4), oid='slashTrail', comps=[
-            comp('TrailRenderer', time=0.25, minVertexDistance=0.02, startWidth=0.12, endWidth=0.0, startColor='#ffffff',
+            comp('TrailRenderer', time=0.25, minVertexDistance=0.02, startWidth=0.12, endWidth=0.0, startColor='#ffffff', followParent=True,
                  endColor=[1, 1, 1, 0], blend='Additive')]),
         obj('CursorSparkle', pos=(0, 0, 4), oid='cursorSparkle', comps=[
             comp('ParticleSystem', duration=1, loop=False, playOnAwake=False, startLifetime=0.3, startSpeed=[0.2, 0.6],
