@@ -2,7 +2,10 @@
 // no English label, in any panel, shown or hidden. A panel added later is checked as it lands.
 #include <cctype>
 
+#include "engine/core/Trace.h"
 #include "engine/device/SystemLanguage.h"
+#include "engine/platform/Platform.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
 #include "game/shell/LanguageTexts.h"
 #include "tests/support/TestSupport.h"
@@ -38,7 +41,9 @@ TEST_F(ShippedTextsTest, EveryLabelOfEveryShippedSceneReadsInRussian) {
         for (Label* label : go->GetComponentsInChildren<Label>(true)) {
           // Marks that are not words: single letters (a tick), units after a number.
           if (label->text.size() <= 1 || !HasLatinLetters(label->text)) continue;
-          if (label->displayText() == label->text) english.push_back(label->gameObject()->name + ": " + label->text);
+          const TextTranslator* table = TextTranslator::Installed();
+          if (!table || !table->Translate(label->text))
+            english.push_back(label->gameObject()->name + ": " + label->text);
         }
       }
     }
@@ -61,6 +66,31 @@ TEST_F(ShippedTextsTest, NumbersAndCountsKeepTheirPlaceInTranslatedPatterns) {
   EXPECT_EQ(shown("Day"), "День 12");
   EXPECT_EQ(shown("Hours"), "3ч");
   EXPECT_EQ(shown("Number"), "+250");
+}
+
+TEST_F(ShippedTextsTest, TheSettingsPanelsLanguageButtonsRelabelTheStartScreen) {
+  Platform::Install(engine(), {});
+  Trace::Of()->Record(true);
+  Prefs::SetInt("IsTutorial", 0);
+  ASSERT_TRUE(engine().scenes().LoadSceneNow("Battle").ok);
+  Frames(2);
+  Label* play = nullptr;
+  for (Label* l : engine().scenes().FindObject("UI Root/StartPanel")->GetComponentsInChildren<Label>())
+    if (l->text == "PLAY") play = l;
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ(play->displayText(), "PLAY");
+  ASSERT_TRUE(test::TapObject("UI Root/StartPanel/SettingsButton"));
+  GameObject* russian = nullptr;
+  for (Scene* scene : engine().scenes().liveScenes())
+    for (const auto& go : scene->objects())
+      for (LanguageSwitch* s : go->GetComponentsInChildren<LanguageSwitch>())
+        if (s->language == "ru") russian = s->gameObject();
+  ASSERT_NE(russian, nullptr);
+  ASSERT_TRUE(test::TapObject(*russian));
+  EXPECT_EQ(play->displayText(), "ИГРАТЬ");
+  const auto lines = Trace::Of()->LinesOf("language");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["language"], "ru");
 }
 
 }  // namespace

@@ -201,5 +201,6 @@ def tool():
 
 write_json(DATA / "templates" / "demos" / "DemosTool.json", tool())
 write_json(DATA / "scenes" / "Demos.json", {"name": "Demos", "objects": [
+    {"template": "shell/LanguageTexts"},
     {"name": "Sun", "rotation": [45, 30, 0], "components": [{"type": "Light", "fields": {"intensity": 1.0, "shadows": "Soft"}}]},
     {"template": "demos/DemosTool"}]})

@@ -203,6 +203,7 @@ def read(name):
 
 def scene():
     return {"name": "Painting", "objects": [
+        {"template": "shell/LanguageTexts"},
         {"name": "Sun", "rotation": [40, -30, 0], "components": [{"type": "Light", "fields": {"intensity": 1.0, "shadows": "None"}}]},
         {"template": "painting/PaintingTool"},
     ]}

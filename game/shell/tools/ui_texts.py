@@ -121,6 +121,7 @@ RUSSIAN = {
     'SETTINGS': 'НАСТРОЙКИ',
     'SHOP': 'МАГАЗИН',
     'LANGUAGE': 'ЯЗЫК',
+    'English': 'English',
     'Collect money': 'Собери монеты',
     'Unlock crystal items': 'Открой предметы за кристаллы',
     'Spin the wheel': 'Покрути колесо',
