@@ -23,15 +23,8 @@ int RunHeadless(const Options& o) {
     std::cerr << "fourwalls: " << busy << "\n";
     return 1;
   }
-  // Opened before the run, so a path that cannot be written is a bad argument, not lost work.
   std::ofstream dump;
-  if (!o.dumpState.empty()) {
-    dump.open(o.dumpState);
-    if (!dump) {
-      std::cerr << "fourwalls: --dump-state: cannot write " << Printable(o.dumpState.string()) << "\n";
-      return 2;
-    }
-  }
+  if (!OpenDump(o, dump)) return 2;
   Engine engine(cfg);
   if (ReportStartupError(engine) || !OpenTrace(engine, o)) return 2;
   PlatformOptions platform;
@@ -55,7 +48,7 @@ int RunHeadless(const Options& o) {
   const int frames = o.frames >= 0 ? o.frames : 600;
   for (int i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step();
   if (ReportStartupError(engine)) return 2;  // a scene switch during the run failed
-  if (dump.is_open()) dump << DumpScene(engine.scenes().active()).dump(2) << "\n";
+  WriteDump(engine, dump);
   engine.Quit();
   std::cout << "ran " << frames << " frames of scene " << engine.scenes().active().name() << " (" << engine.time().time
             << " game seconds)\n";

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <fstream>
 #include <iostream>
 #include <limits>
 
@@ -11,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Platform.h"
+#include "engine/reflect/StateDump.h"
 #include "game/economy/InternetTime.h"
 
 namespace fw::app {
@@ -110,7 +112,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode, std::o
   cli.add_option("--assets", o.assetsDir, "Designer data folder (default: the project's data/)")
       ->check(notEmpty)
       ->check(existingDir);
-  cli.add_option("--dump-state", o.dumpState, "Headless: write the scene state as JSON at the end")->check(notEmpty);
+  cli.add_option("--dump-state", o.dumpState,
+                 "Write the scene state as JSON when the run ends (headless, or windowed: after --frames, on closing "
+                 "the window or SIGTERM)")
+      ->check(notEmpty);
   cli.add_option("--script", o.script, "Run a scenario file (JSON steps): headless, or in the window with --screenshot")
       ->check(notEmpty)
       ->check(existingFile);
@@ -167,7 +172,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int* exitCode, std::o
   }
   if (o.autoplay && !o.script.empty())
     return refuse("--script and --autoplay cannot be combined: a run either follows a scenario or lets the bot play");
-  if (!o.headless && (!o.script.empty() || !o.dumpState.empty()) && o.screenshot.empty()) o.headless = true;
+  if (!o.headless && !o.script.empty() && o.screenshot.empty()) o.headless = true;
   *exitCode = 0;
   return o;
 }
@@ -205,6 +210,18 @@ bool ReportStartupError(Engine& engine) {
   if (engine.scenes().lastError().empty()) return false;
   std::cerr << "fourwalls: " << Printable(engine.scenes().lastError()) << "\n";
   return true;
+}
+
+bool OpenDump(const Options& o, std::ofstream& dump) {
+  if (o.dumpState.empty()) return true;
+  dump.open(o.dumpState);
+  if (dump) return true;
+  std::cerr << "fourwalls: --dump-state: cannot write " << Printable(o.dumpState.string()) << "\n";
+  return false;
+}
+
+void WriteDump(Engine& engine, std::ofstream& dump) {
+  if (dump.is_open()) dump << DumpScene(engine.scenes().active()).dump(2) << "\n" << std::flush;
 }
 
 bool OpenTrace(Engine& engine, const Options& o) {

@@ -33,8 +33,8 @@ struct Options {
   std::filesystem::path trace;  // one JSON line per outside effect of the run
   bool verbose = false;
   std::string timeSource;  // network-time address for this run; "none": offline; empty: by run kind
-  std::string mic;       // --mic: a WAV file the microphone hears instead of the device ("none": no microphone)
-  std::string language;  // --lang: the player's language instead of the system's ("en", "ru")
+  std::string mic;         // --mic: a WAV file the microphone hears instead of the device ("none": no microphone)
+  std::string language;    // --lang: the player's language instead of the system's ("en", "ru")
 };
 
 // Parses argv. On --help or --version it prints and returns an exit code through `exitCode`; on bad
@@ -60,6 +60,10 @@ bool ReportStartupError(Engine& engine);
 // Opens the run's trace file when --trace names one; prints why and returns false when it cannot
 // be written.
 bool OpenTrace(Engine& engine, const Options& options);
+// --dump-state: opened before the run (a path that cannot be written is a bad argument, not lost
+// work; false after saying so), written with the active scene's state when the run ends.
+bool OpenDump(const Options& options, std::ofstream& dump);
+void WriteDump(Engine& engine, std::ofstream& dump);
 // Points network time at --time-source ("none": no address). Without the option a run that must be
 // repeatable (headless, screenshots) has no time source and a played windowed run uses the setting.
 // Call after the engine exists (its teardown clears this).

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -19,9 +20,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/Haptics.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/BackButton.h"
+#include "engine/render/DeviceBridges.h"
 #include "engine/render/EngineAudioOutput.h"
 #include "engine/render/InputFeed.h"
 #include "engine/render/RenderSystem.h"
@@ -31,8 +34,6 @@
 #include "engine/render/SdlMicrophone.h"
 #include "engine/render/Window.h"
 #include "game/battle/AutoplayBot.h"
-#include "engine/device/Haptics.h"
-#include "engine/render/DeviceBridges.h"
 
 namespace fw::app {
 namespace {
@@ -86,6 +87,8 @@ int RunWindowed(const Options& o) {
     if (!screenshot) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "fourwalls", busy.c_str(), nullptr);
     return 1;
   }
+  std::ofstream dump;
+  if (!OpenDump(o, dump)) return 2;
   render::WindowSettings ws;
   if (screenshot) {
     ws.hidden = true;
@@ -239,16 +242,26 @@ int RunWindowed(const Options& o) {
       std::error_code ec;
       if (o.screenshot.has_parent_path()) std::filesystem::create_directories(o.screenshot.parent_path(), ec);
       const bool saved = render::SaveScreenshot(o.screenshot.string(), window->DrawableSize());
+      WriteDump(engine, dump);
       engine.Quit();
       if (!saved) return 1;
-      std::cout << "saved " << o.screenshot.string() << " after " << frames << " frames of scene " << engine.scenes().active().name() << "\n";
+      std::cout << "saved " << o.screenshot.string() << " after " << frames << " frames of scene "
+                << engine.scenes().active().name() << "\n";
       break;
     }
     window->Present();
     view.AddFrameTimes(realDelta * 1000.0, Ms(stepped - frameStart), Ms(Clock::now() - stepped));
     if (engine.quitRequested()) running = false;
     if (o.frames >= 0 && frames >= o.frames) running = false;
+    if (bot && !bot->failure().empty()) {
+      std::cerr << "fourwalls: autoplay failed: " << Printable(bot->failure()) << "\n";
+      WriteDump(engine, dump);
+      engine.Quit();
+      return 1;
+    }
   }
+  // After --frames, a closed window or SIGTERM (SDL turns it into the quit event).
+  WriteDump(engine, dump);
   engine.Quit();
   const render::FrameSample avg = view.times().Average();
   Log::Info("Frame times over the last " + std::to_string(view.times().Count()) + " frames: frame " +

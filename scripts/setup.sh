@@ -8,7 +8,7 @@ PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev libpng-dev libstb-dev fonts-dejavu-core
   libcli11-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri xdotool
   glslang-tools
 )
 
