@@ -75,6 +75,12 @@ class Component : public Object {
   virtual void OnApplicationQuit() {}
   virtual void OnDestroy() {}
 
+  // What is wrong with this component's designer data, or "" when nothing is. The scene loader asks
+  // once the load has resolved every reference; an answer fails the load. It starts with the path of
+  // the field below the component ("bonusSpawners/0: ..."), which the loader appends to the
+  // component's JSON path. Data made in code is not asked: code that builds it owns its checks.
+  virtual std::string ContentProblem() const { return {}; }
+
   bool created() const { return created_; }
   bool started() const { return started_; }
   std::uint64_t sequence() const { return sequence_; }

@@ -204,19 +204,64 @@ def write_mob_templates():
     # Strong mobs: one armour piece per hit point above 1 (SetArmor takes off the rest).
     write('templates/mobs/knight.json', mob_template('Knight', 'skin_grey', 'mob_strong', size=1.1, speed_tmp=0.9, armour=6, hp_text=True))
     write('templates/mobs/ogre.json', mob_template('Ogre', 'skin_orange', 'mob_strong', size=1.35, speed_tmp=0.8, armour=7, hp_text=True))
-    # Bosses, by MobInfo.templateIndex: 0 tumour boss, 1 teleporter, 2 splitter, 3 the boss whose
-    # hit points follow GetHPForJapan.
-    tumours = [obj('Tumor%d' % i, pos=p, scale=0.45, comps=[
-        comp('MeshRenderer', mesh='sphere', materials=[mat('tumor')]), comp('SphereCollider', radius=0.5)])
-        for i, p in enumerate([(-0.7, 1.6, 0.6), (0.8, 1.2, 0.5), (0, 2.3, 0.4)])]
-    write('templates/mobs/boss_tumor.json', mob_template('TumorBoss', 'skin_purple', 'mob_boss', size=2.0, speed_tmp=0.7,
-                                                         hp_text=True, is_boss=True, is_boss1=True, extra_parts=tumours))
-    write('templates/mobs/boss_teleporter.json', mob_template('Teleporter', 'skin_blue', 'mob_boss', size=1.8, speed_tmp=0.8,
-                                                              hp_text=True, is_boss=True))
-    write('templates/mobs/boss_splitter.json', mob_template('Splitter', 'skin_green', 'mob_boss', size=1.8, speed_tmp=0.8,
-                                                            hp_text=True, is_boss=True))
-    write('templates/mobs/boss_japan.json', mob_template('Samurai', 'skin_dark', 'mob_boss', size=1.9, speed_tmp=0.75,
-                                                         armour=3, hp_text=True, is_boss=True))
+    write_boss_templates()
+
+
+# ---- Bosses, by MobInfo.templateIndex: 0 tumour boss, 1 teleporter, 2 splitter, 3 the boss whose
+# hit points follow GetHPForJapan. Each carries its behaviour (game/hazards) and a look of its own:
+# the tumour boss is the biggest, purple, with pink tumours on its back and head (the camera sees the
+# mobs' backs); the teleporter is tall, pale blue and glows, with a flash where it lands; the splitter
+# is squat, lime and slimy with a green aura; the samurai is dark, armoured and horned in gold.
+
+def hz_mat(name):
+    return 'templates/hazards/materials/' + name
+
+
+def particles(name, color, oid, rate=30, size=(0.4, 0.8), life=0.6, radius=1.0, pos=None, active=None):
+    return obj(name, pos=pos, oid=oid, active=active, comps=[
+        comp('ParticleSystem', duration=1, loop=True, playOnAwake=True, startLifetime=life, startSpeed=[0.3, 1.2],
+             startSize=list(size), startColor=color, gravityModifier=-0.1, rateOverTime=rate, shape='Sphere',
+             shapeRadius=radius, blend='Additive')])
+
+
+def write_boss_templates():
+    spots = [(-0.75, 1.7, -1.05), (0.8, 1.25, -1.05), (0.0, 2.3, -1.0), (0.0, 3.9, -0.3)]
+    tumours = [obj('Tumor%d' % i, pos=p, scale=0.55, oid='tumor%d' % i, comps=[
+        comp('MeshRenderer', mesh='sphere', materials=[hz_mat('tumor_ok')]), comp('SphereCollider', radius=0.5),
+        comp('Tumor', particleTouched=ref('tumorGlow%d' % i))], children=[
+        particles('Glow', '#fff35a', 'tumorGlow%d' % i, rate=25, size=(0.3, 0.6), life=0.4, radius=0.4, active=False)])
+        for i, p in enumerate(spots)]
+    boss1 = mob_template('TumorBoss', 'skin_purple', 'mob_boss', size=2.0, speed_tmp=0.7, hp_text=True, is_boss=True,
+                         is_boss1=True, extra_parts=tumours)
+    # The tracing alone kills it: the tumour game is the way to beat it fast.
+    boss1['components'].append(comp('Boss1', maxGames=1, tumors=[ref('tumor%d' % i) for i in range(len(spots))],
+                                     tumorOk=hz_mat('tumor_ok'), tumorTouched=hz_mat('tumor_touched'),
+                                     tumorExploded=hz_mat('tumor_exploded'), particleExplode=tpl('hazards/tumor_burst')))
+    write('templates/mobs/boss_tumor.json', boss1)
+
+    glow = [mesh('Halo', 'sphere', 'skin_blue', pos=(0, 2.9, 0), scale=(0.5, 0.12, 0.5)),
+            mesh('Crest', 'box', 'skin_blue', pos=(0, 3.1, 0), scale=(0.15, 0.5, 0.6))]
+    boss2 = mob_template('Teleporter', 'skin_blue', 'mob_boss', size=1.8, speed_tmp=0.8, hp_text=True, is_boss=True,
+                         extra_parts=glow)
+    # The flash marks where it lands; it leaves the boss when the boss wakes up.
+    boss2['children'].append(particles('TeleportFlash', '#7ff0ff', 'flash', rate=60, size=(0.6, 1.4), life=0.5, radius=1.4))
+    boss2['components'].append(comp('Boss2', myParticle=ref('flash')))
+    write('templates/mobs/boss_teleporter.json', boss2)
+
+    blobs = [mesh('Blob%d' % i, 'sphere', 'skin_green', pos=p, scale=0.6) for i, p in
+             enumerate([(-0.9, 0.4, -0.3), (0.9, 0.5, -0.2), (0, 0.3, -0.9)])]
+    boss3 = mob_template('Splitter', 'skin_green', 'mob_boss', size=1.6, speed_tmp=0.8, hp_text=True, is_boss=True,
+                         extra_parts=blobs)
+    boss3['children'].append(particles('Aura', '#80ff60', 'aura', rate=25, size=(0.4, 0.9), life=0.8, radius=1.2, pos=(0, 1.2, 0)))
+    boss3['components'].append(comp('Boss3', myParticle=ref('aura')))
+    write('templates/mobs/boss_splitter.json', boss3)
+
+    horns = [mesh('HornL', 'capsule', 'gold', pos=(-0.45, 3.0, 0), rot=(0, 0, 30), scale=(0.15, 0.45, 0.15)),
+             mesh('HornR', 'capsule', 'gold', pos=(0.45, 3.0, 0), rot=(0, 0, -30), scale=(0.15, 0.45, 0.15))]
+    boss4 = mob_template('Samurai', 'skin_dark', 'mob_boss', size=1.9, speed_tmp=0.75, armour=3, hp_text=True, is_boss=True,
+                         extra_parts=horns)
+    boss4['components'].append(comp('Boss4'))
+    write('templates/mobs/boss_japan.json', boss4)
 
 
 def write_effect_templates():
@@ -256,6 +301,18 @@ def waypoint(name, oid, pos, state='Move', nxt=(), immortal=False, speed=1.0, co
     return obj(name, pos=pos, oid=oid, comps=[comp('WayPoint', **fields)])
 
 
+def hazard(path, name, oid, pos=None, active=None, fields=None):
+    """A copy of a template of another subsystem, with field patches that wire it into the scene."""
+    o = {'template': path, 'name': name, 'id': oid}
+    if active is not None:
+        o['active'] = active
+    if pos is not None:
+        o['position'] = [round(v, 4) for v in pos]
+    if fields:
+        o['components'] = [comp(t, **f) for t, f in fields.items()]
+    return o
+
+
 def side_frame(s):
     p = 's%d_' % s
     nodes = [waypoint('Spawn', p + 'spawn', (0, 0, SPAWN_Z), nxt=[p + 'r%d_a' % r for r in range(3)], color='#40ff40')]
@@ -282,9 +339,9 @@ def side_frame(s):
             nodes.append(waypoint('Air%d_%d' % (c, h), p + 'air%d_%d' % (c, h), (AIR_X[c], AIR_Y[h], AIR_Z), state='Fly', nxt=[gate],
                                   color='#40c0ff'))
         air.append({'whereToSpawn': [ref(p + 'air%d_%d' % (c, h)) for h in range(5)]})
-    # The wall cannon of this side (its BombSpawner arrives with the hazards); hidden until rolled on.
-    bomb = obj('BombSpawner', pos=(WALL + 0.8, TOP * 0.6, -WALL - 0.2), oid=p + 'bombs', active=False,
-               children=[mesh('Cannon', 'cylinder', 'cannon', rot=(90, 0, 0), scale=(0.6, 0.7, 0.6))])
+    # The wall cannon of this side, hidden until rolled on; it slides along the wall in front of it.
+    bomb = hazard('hazards/bomb_spawner', 'BombSpawner', p + 'bombs', pos=(0, TOP * 0.55, -WALL - 1.2), active=False,
+                  fields={'BombSpawner': {'side': s}})
     roads = [mesh('Path%d' % r, 'box', 'road', pos=((ROAD_X[r] + FOOT_X[r]) / 2, 0.01, (-17 - WALL) / 2),
                   rot=(0, math.degrees(math.atan2(FOOT_X[r] - ROAD_X[r], -WALL + 17)), 0),
                   scale=(1.6, 0.02, math.hypot(FOOT_X[r] - ROAD_X[r], 17 - WALL))) for r in range(3)]
@@ -518,7 +575,10 @@ def ui():
     ] + economy_buttons('win', -680))
     bonus_panel = panel('WinPanelBonus', 'winPanelBonus', children=[
         label('Title', (0, 460), 'BONUS!', size=110, w=1000, h=150),
-        label('Reward', (0, 260), '0', size=90, color='#ffe060', oid='bonusCrystallsCollected'),
+        label('RewardCaption', (0, 340), 'Coins collected', size=44),
+        label('Reward', (0, 240), '0', size=90, color='#ffe060', oid='bonusCrystallsCollected'),
+        button('BtnX5', (0, -40), 'x5 COINS (video)', [call('bonusLevel', 'BonusLevel', 'X5Ads')], w=600, h=150,
+               color='#a07a20', oid='btnX5'),
         button('NextButton', (0, -300), 'CONTINUE', next_level('winPanelBonus'), w=560, h=150, oid='bonusNextButton'),
     ])
     # The 100-money button pays through a rewarded video; a won level hides it and starting a level
@@ -633,7 +693,8 @@ def scene():
               myCamera=ref('mainCamera'), cameraContainer=ref('cameraContainer'), moveCameraTr=ref('mainCamera'),
               camBase=ref('camBase'), camWin=ref('camWin'), camBonus=ref('camBonus'), camLose=ref('camLose'),
               tweenTremor=ref('cameraContainer'), cursor2=ref('cursor'), cursorParticle=ref('cursorSparkle'),
-              mainTrail=ref('slashTrail'), chestsManager=ref('chestsContent'),
+              mainTrail=ref('slashTrail'), chestsManager=ref('chestsContent'), bonusLevel=ref('bonusLevel'), osu=ref('osu'),
+              osuEditor=ref('osuEditor'),
               sideConfigs=[{'bombSpawner': ref('s%d_bombs' % s)} for s in range(4)],
               firstLevels=level_files,
               configs=['waves/pool/wave%02d' % i for i in range(1, 9)],
@@ -665,6 +726,16 @@ def scene():
         camera_rig(),
         obj('Sides', children=frames),
         obj('Bots', oid='bots'),
+        # Hazards: the bonus level's coin cannons, the key drops, the tracing mini-game objects, the
+        # figure and flags turning with the camera, and a stand-alone mob spawner (switched off).
+        hazard('hazards/bonus_level', 'BonusLevel', 'bonusLevel', fields={'BonusLevel': {'btnX5': ref('btnX5')}}),
+        hazard('hazards/key_dropper', 'KeyDropper', 'keyDropper'),
+        hazard('hazards/osu', 'Osu', 'osu'),
+        hazard('hazards/osu_editor', 'OsuEditor', 'osuEditor', fields={'OsuEditor': {'sceneCamera': ref('mainCamera')}}),
+        obj('FigureRotator', comps=[comp('AnyRotator', player=ref('defender'), flags=[ref('flag%d' % k) for k in range(4)])]),
+        obj('BotSpawner', active=False, comps=[comp('BotSpawner', mySide=0, whereToSpawn=ref('s0_spawn'),
+                                                     botTemplates=[tpl('mobs/goblin')], botStrongTemplates=[tpl('mobs/knight')],
+                                                     bossTemplates=[tpl('mobs/boss_japan')])]),
     ]
     logic = obj('Battle', children=[
         obj('GameController', oid='gameController', comps=[gc]),
@@ -814,14 +885,15 @@ def pool_waves():
 
 
 def boss_waves():
-    """The last side of a generated level: one of these. Until the boss behaviours arrive the
-    bosses walk the centre road like other mobs."""
+    """The last side of a generated level: one of these."""
     escort = lambda n, d, speed=5.0: [mob(d, speed=speed, road='Random') for _ in range(n)]
-    boss = lambda t, hp, speed=2.0, d=1.5: mob(d, kind='Boss', hp=hp, road='Center', speed=speed, template=t)
+    boss = lambda t, hp, speed=2.0, d=1.5, road='Center': mob(d, kind='Boss', hp=hp, road=road, speed=speed, template=t)
+    # The tumour boss walks to the wall's foot and pounds it; the teleporter and the splitter have no
+    # road (they stay where their jumps put them); a splitter of h hit points takes 2^h - 1 strokes.
     return [
-        wave([boss(0, 18)] + escort(6, 0.8)),
-        wave([boss(1, 15, 2.5)] + escort(5, 0.7) + [mob(0.5, air=(1, 3), speed_air=6.0)]),
-        wave([boss(2, 14, 2.2)] + escort(6, 0.6)),
+        wave([boss(0, 12)] + escort(6, 0.8)),
+        wave([boss(1, 6, 2.5, road='Boss')] + escort(5, 0.7) + [mob(0.5, air=(1, 3), speed_air=6.0)]),
+        wave([boss(2, 3, 2.2, road='Boss')] + escort(6, 0.6)),
         wave([boss(3, 20, 1.8)] + [mob(0.8, kind='Strong', hp=4, road=r, speed=3.5) for r in ('Left', 'Right')] + escort(4, 0.6)),
     ]
 

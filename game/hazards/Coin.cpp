@@ -1,0 +1,20 @@
+#include "game/hazards/Coin.h"
+
+#include "engine/core/Engine.h"
+#include "game/economy/RewardedVideoController.h"
+
+namespace fw::game {
+
+void Coin::Describe(TypeBuilder<Coin>& t) { t.Field("isCollected", &Coin::isCollected).Method("Take", &Coin::Take); }
+FW_REGISTER_COMPONENT(Coin)
+
+void Coin::OnStart() { Destroy(gameObject(), 3); }
+
+void Coin::Take() {
+  if (isCollected) return;
+  isCollected = true;
+  if (RewardedVideoController* wallet = RewardedVideoController::Instance) wallet->AddCurrency(1, true);
+  Destroy(gameObject(), 0.1f);
+}
+
+}  // namespace fw::game

@@ -1,0 +1,22 @@
+// A coin that pays one unit of money when taken, once; it removes itself 3 seconds after it was
+// made.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace fw::game {
+
+class Coin : public Component {
+ public:
+  FW_COMPONENT(Coin)
+
+  bool isCollected = false;
+
+  void Take();
+
+  void OnStart() override;
+  static void Describe(TypeBuilder<Coin>& t);
+};
+
+}  // namespace fw::game

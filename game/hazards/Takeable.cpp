@@ -1,0 +1,62 @@
+#include "game/hazards/Takeable.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/Instantiate.h"
+#include "game/battle/GameController.h"
+#include "game/battle/Tower.h"
+#include "game/economy/RewardedVideoController.h"
+#include "game/hazards/BonusLevel.h"
+#include "game/hazards/HazardSounds.h"
+
+namespace fw::game {
+
+namespace {
+constexpr float kLifeSeconds = 3;
+constexpr float kTakenSeconds = 0.01f;
+}  // namespace
+
+void Takeable::Describe(TypeBuilder<Takeable>& t) {
+  t.Field("objectType", &Takeable::objectType)
+      .Field("isTaked", &Takeable::isTaked)
+      .Field("myParticle", &Takeable::myParticle);
+  t.Method("Take", &Takeable::Take);
+}
+FW_REGISTER_COMPONENT(Takeable)
+
+void Takeable::OnStart() { Destroy(gameObject(), kLifeSeconds); }
+
+void Takeable::Take() {
+  if (isTaked) return;
+  isTaked = true;
+  GameController* gc = GameController::Instance;
+  const Vec3 at = transform()->position();
+  switch (objectType) {
+    case ObjectType::Key:
+      if (gc) gc->AddKey(1);
+      break;
+    case ObjectType::Coin:
+      if (myParticle) Instantiate(myParticle.Get(), at, Quat(1, 0, 0, 0));
+      if (RewardedVideoController* wallet = RewardedVideoController::Instance) wallet->AddCurrency(1, true);
+      if (BonusLevel* bonus = gc && gc->bonusLevel ? gc->bonusLevel->GetComponent<BonusLevel>() : nullptr)
+        bonus->collected += 1;
+      break;
+    case ObjectType::Bomb: {
+      if (myParticle) Instantiate(myParticle.Get(), at, Quat(1, 0, 0, 0));
+      if (gc && gc->hitEffect) {
+        const Vec3 marker = at - math::kForward;
+        Quat facing(1, 0, 0, 0);
+        if (Camera* cam = Camera::main()) facing = math::LookRotation(cam->transform()->position() - marker);
+        Instantiate(gc->hitEffect.Get(), marker, facing);
+      }
+      hazards::PlaySound(&SoundManager::soundBomb);
+      if (gc && gc->myTower) gc->myTower->LoseHP(1);
+      break;
+    }
+  }
+  Destroy(gameObject(), kTakenSeconds);
+}
+
+}  // namespace fw::game

@@ -1,0 +1,30 @@
+// A pickup collected by touch during a drag: a coin (one unit of money, counted by the bonus
+// level), a bomb (it goes off and costs the tower a hit point) or a key (kept by the game
+// controller, at most 3). Taken once; gone 3 seconds after it was made.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/reflect/TypeInfo.h"
+#include "game/battle/BattleHooks.h"
+
+namespace fw::game {
+
+class Takeable : public Component, public ITakeable {
+ public:
+  FW_COMPONENT(Takeable)
+
+  enum class ObjectType { Bomb = 0, Coin = 1, Key = 2 };
+
+  ObjectType objectType = ObjectType::Bomb;
+  bool isTaked = false;
+  Ref<GameObject> myParticle;  // template of the pick-up effect
+
+  void Take() override;
+
+  void OnStart() override;
+  static void Describe(TypeBuilder<Takeable>& t);
+};
+
+}  // namespace fw::game
+
+FW_ENUM_NAMES(fw::game::Takeable::ObjectType, "Bomb", "Coin", "Key")
