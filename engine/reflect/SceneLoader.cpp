@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
-#include "engine/core/CoreAccess.h"
 #include "engine/core/Engine.h"
+#include "engine/core/CoreAccess.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
@@ -51,7 +51,7 @@ class SceneLoadContext : public LoadContext {
   Scene& scene;
   std::unordered_map<std::string, GameObject*> ids;
   std::vector<GameObject*> roots;
-  std::vector<GameObject*> created;                      // every object made by this load
+  std::vector<GameObject*> created;                 // every object made by this load
   std::vector<std::pair<GameObject*, bool>> rootActive;  // intended active flags of the roots
   // Components this load created or patched, with their JSON paths: asked for content problems once
   // every reference is resolved.
@@ -59,14 +59,13 @@ class SceneLoadContext : public LoadContext {
 };
 
 const std::set<std::string>& ObjectKeys() {
-  static const std::set<std::string> keys{"name",     "id",    "active",     "layer",    "tag",     "position",
-                                          "rotation", "scale", "components", "children", "template"};
+  static const std::set<std::string> keys{"name", "id", "active", "layer", "tag", "position", "rotation",
+                                          "scale", "components", "children", "template"};
   return keys;
 }
 
 void LoadComponentFields(Component* c, const Json& fields, SceneLoadContext& ctx) {
-  if (!fields.is_object())
-    ctx.Fail(std::string("expected \"fields\" as an object, got ") + detail::JsonTypeName(fields));
+  if (!fields.is_object()) ctx.Fail(std::string("expected \"fields\" as an object, got ") + detail::JsonTypeName(fields));
   const ComponentType& type = c->type();
   for (const auto& [key, value] : fields.items()) {
     const ComponentType* owner = nullptr;
@@ -75,8 +74,7 @@ void LoadComponentFields(Component* c, const Json& fields, SceneLoadContext& ctx
       std::string known;
       for (const ComponentType* t = &type; t; t = t->base)
         for (const auto& fd : t->fields) known += (known.empty() ? "" : ", ") + fd.name;
-      ctx.Fail("unknown field \"" + key + "\" of component " + type.name +
-               (known.empty() ? " (it has no fields)" : " (known: " + known + ")"));
+      ctx.Fail("unknown field \"" + key + "\" of component " + type.name + (known.empty() ? " (it has no fields)" : " (known: " + known + ")"));
     }
     PathScope scope(ctx, key);
     f->load(owner->upcast(c), value, ctx);
@@ -95,8 +93,7 @@ void LoadComponents(GameObject* go, const Json& list, SceneLoadContext& ctx, boo
     const Json& spec = list[i];
     if (!spec.is_object()) ctx.Fail("expected a component as an object");
     for (const auto& [key, value] : spec.items()) {
-      if (key != "type" && key != "enabled" && key != "fields")
-        ctx.Fail("unknown key \"" + key + "\" (expected type, enabled, fields)");
+      if (key != "type" && key != "enabled" && key != "fields") ctx.Fail("unknown key \"" + key + "\" (expected type, enabled, fields)");
     }
     if (!spec.contains("type") || !spec["type"].is_string()) ctx.Fail("a component needs \"type\" as a string");
     const std::string typeName = spec["type"].get<std::string>();
@@ -261,8 +258,7 @@ LoadResult SceneLoader::Load(Scene& scene, const Json& objects, const std::strin
   ctx.file = fileLabel;
   if (!pathPrefix.empty()) ctx.PushPath(pathPrefix);
   try {
-    if (!objects.is_array())
-      ctx.Fail(std::string("expected an array of objects, got ") + detail::JsonTypeName(objects));
+    if (!objects.is_array()) ctx.Fail(std::string("expected an array of objects, got ") + detail::JsonTypeName(objects));
     for (std::size_t i = 0; i < objects.size(); ++i) {
       PathScope scope(ctx, std::to_string(i));
       BuildObject(objects[i], nullptr, ctx, 1);
