@@ -68,7 +68,8 @@ void BonusLevel::OnUpdate() {
       StartRoutine(EndBonusLevel());
     }
   }
-  timer = kVolleySeconds;
+  // The leftover of this frame is kept, so the volleys keep their one-second beat.
+  timer += kVolleySeconds;
 }
 
 Routine BonusLevel::EndBonusLevel() {

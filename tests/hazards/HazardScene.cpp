@@ -1,0 +1,99 @@
+#include "tests/hazards/HazardScene.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/UiSystem.h"
+
+namespace fw::game::test {
+
+void HazardScene::SetUp() { EngineTest::SetUp(); }
+
+void HazardScene::Load(const PlatformOptions& options) {
+  Platform::Install(engine(), options);
+  Prefs::SetInt("IsTutorial", 0);
+  Prefs::SetInt("FirstMob", 0);
+  LoadResult r = engine().scenes().LoadSceneNow("Battle");
+  ASSERT_TRUE(r.ok) << r.error;
+  Frames(1);
+  gc = GameController::Instance;
+  ASSERT_TRUE(gc);
+  ASSERT_EQ(gc->contentError, "");
+}
+
+Config::MobInfo HazardScene::BossEntry(int templateIndex, int hp, float delay) {
+  Config::MobInfo m;
+  m.mobType = MobSpawner::MobType::Boss;
+  m.templateIndex = templateIndex;
+  m.HP = hp;
+  m.spawnDelay = delay;
+  m.speed = 3;
+  m.roadDirection = MobSpawner::RoadDirection::Boss;
+  return m;
+}
+
+void HazardScene::StartWave(const std::vector<Config::MobInfo>& wave) {
+  auto c = std::make_shared<Config>();
+  c->sides.resize(1);
+  c->sides[0].mobInfos = wave;
+  gc->isTest = true;
+  gc->configForTest = Asset<Config>(std::move(c), "");
+  LeaveStartScreen();
+  gc->StartNewGame();
+  Frames(1);
+}
+
+void HazardScene::LeaveStartScreen() {
+  // As the play button does: the start screen, which takes every touch, gives way to the game panel.
+  if (GameObject* start = engine().scenes().active().FindPath("UI Root/StartPanel")) start->SetActive(false);
+  gc->gamePanel->SetActive(true);
+}
+
+std::vector<Enemy*> HazardScene::Mobs() const {
+  std::vector<Enemy*> out;
+  for (Transform* child : gc->botContainer->children())
+    if (auto* e = child->gameObject()->GetComponent<Enemy>(); e && !e->isKilled && !child->gameObject()->IsDestroying())
+      out.push_back(e);
+  return out;
+}
+
+Vec2 HazardScene::ScreenOf(const Vec3& world) const { return Vec2(gc->myCamera->WorldToScreenPoint(world)); }
+
+void HazardScene::Drag(const std::vector<Vec2>& points, bool lift) {
+  InputSystem& input = InputSystem::Get();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i == 0) input.PushTouchDown(0, points[i]);
+    else input.PushTouchMove(0, points[i]);
+    Frames(1);
+  }
+  if (!lift) return;
+  input.PushTouchUp(0, points.back());
+  Frames(1);
+}
+
+void HazardScene::Hold(Vec2 at, int frames) {
+  InputSystem& input = InputSystem::Get();
+  input.PushTouchDown(0, at);
+  Frames(1);
+  for (int i = 1; i < frames; ++i) {
+    input.PushTouchMove(0, at);
+    Frames(1);
+  }
+  input.PushTouchUp(0, at);
+  Frames(1);
+}
+
+void HazardScene::Tap(GameObject* button) {
+  ASSERT_TRUE(button && button->activeInHierarchy());
+  const Vec3 ui = button->transform()->position();
+  const Vec2 at = UiSystem::Get().UiToScreen(Vec2(ui.x, ui.y));
+  InputSystem& input = InputSystem::Get();
+  input.PushTouchDown(0, at);
+  Frames(1);
+  input.PushTouchUp(0, at);
+  Frames(1);
+}
+
+}  // namespace fw::game::test
