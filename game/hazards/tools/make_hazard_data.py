@@ -140,8 +140,8 @@ def write_templates():
     # The bonus level: four coin cannons on the ground in front of side 0 (a bonus level is played
     # there), two at each flank, firing across the view. Hidden until a bonus level starts.
     cannons = []
-    spots = [('CannonL1', (-10, 0.4, -12), 1), ('CannonL2', (-7, 0.4, -18), 1),
-             ('CannonR1', (10, 0.4, -12), -1), ('CannonR2', (7, 0.4, -18), -1)]
+    spots = [('CannonL1', (-5.5, 0.4, -14), 1), ('CannonL2', (-4, 0.4, -20), 1),
+             ('CannonR1', (5.5, 0.4, -14), -1), ('CannonR2', (4, 0.4, -20), -1)]
     for name, pos, sense in spots:
         base = 62 if sense > 0 else 118
         forces = [{'force': 600 + 40 * k, 'angle': base + sense * 5 * k} for k in range(4)]
