@@ -338,7 +338,8 @@ void AutoplayBot::Slash(const Enemy& target, GameController& gc) {
   std::vector<Vec2> points{from};
   for (int i = 1; i <= 2 * kSlashHalfFrames; ++i)
     points.push_back(from + dir * (kSlashLength * static_cast<float>(i) / static_cast<float>(2 * kSlashHalfFrames)));
-  Stroke(points);
+  for (const std::unique_ptr<BotTask>& t : tasks_) t->ShapeStroke(*this, points);
+  if (!points.empty()) Stroke(points);
 }
 
 std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint64_t seed, std::string* failure) {

@@ -68,6 +68,9 @@ class BotTask {
   virtual bool BetweenLevels(BotContext& /*bot*/) { return false; }
   // A level (or the bonus level) is being played, before the bot slashes. True: acted.
   virtual bool WhilePlaying(BotContext& /*bot*/) { return false; }
+  // The bot is about to slash through `points` (its aimed point in the middle); a task may reshape
+  // the stroke, for instance to keep it off something a finger should not touch.
+  virtual void ShapeStroke(BotContext& /*bot*/, std::vector<Vec2>& /*points*/) {}
   // A level attempt began / was seen to end (won or lost); report() is that attempt's.
   virtual void AttemptBegan(BotContext& /*bot*/) {}
   virtual void AttemptEnded(BotContext& /*bot*/, bool /*won*/) {}

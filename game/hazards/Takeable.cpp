@@ -16,7 +16,15 @@ namespace fw::game {
 namespace {
 constexpr float kLifeSeconds = 3;
 constexpr float kTakenSeconds = 0.01f;
+
+int takenCount[3] = {0, 0, 0};
+[[maybe_unused]] const bool kStaticReset = (Engine::RegisterStaticReset([] {
+                                              for (int& n : takenCount) n = 0;
+                                            }),
+                                            true);
 }  // namespace
+
+int Takeable::Taken(ObjectType type) { return takenCount[static_cast<int>(type)]; }
 
 void Takeable::Describe(TypeBuilder<Takeable>& t) {
   t.Field("objectType", &Takeable::objectType)
@@ -31,6 +39,7 @@ void Takeable::OnStart() { Destroy(gameObject(), kLifeSeconds); }
 void Takeable::Take() {
   if (isTaked) return;
   isTaked = true;
+  takenCount[static_cast<int>(objectType)] += 1;
   GameController* gc = GameController::Instance;
   const Vec3 at = transform()->position();
   switch (objectType) {

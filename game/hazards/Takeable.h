@@ -20,6 +20,8 @@ class Takeable : public Component, public ITakeable {
   Ref<GameObject> myParticle;  // template of the pick-up effect
 
   void Take() override;
+  // How many pickups of a type were taken since the engine started (the autoplay report's tally).
+  static int Taken(ObjectType type);
 
   void OnStart() override;
   static void Describe(TypeBuilder<Takeable>& t);
