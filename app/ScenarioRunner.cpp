@@ -21,6 +21,7 @@
 #include "engine/reflect/SceneLoader.h"
 #include "engine/reflect/StateDump.h"
 #include "engine/ui/UiSystem.h"
+#include "game/battle/AutoplayBot.h"
 #include "game/economy/InternetTime.h"
 
 namespace fw::app {
@@ -130,6 +131,25 @@ const char* kFloatRange = "a number within the range of a float";
 bool ReadPoint(const Json& j, Vec2* out) {
   return j.is_array() && j.size() == 2 && ReadFloat(j[0], &out->x) && ReadFloat(j[1], &out->y);
 }
+
+// Whether `actual` holds everything `expected` names: objects by their listed keys, arrays element by
+// element (same length), other values equal.
+bool Holds(const Json& actual, const Json& expected) {
+  if (expected.is_object()) {
+    if (!actual.is_object()) return false;
+    for (const auto& [key, value] : expected.items())
+      if (!actual.contains(key) || !Holds(actual[key], value)) return false;
+    return true;
+  }
+  if (expected.is_array()) {
+    if (!actual.is_array() || actual.size() != expected.size()) return false;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      if (!Holds(actual[i], expected[i])) return false;
+    return true;
+  }
+  return actual == expected;
+}
+
 }  // namespace
 
 void ScenarioRunner::PlayScript() {
@@ -295,6 +315,34 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
     GameObject* go = engine_.scenes().FindObject(path);
     if (!go) return Failed(i, "no object " + path);
     if (go->activeInHierarchy() != want) return Failed(i, path + (want ? " is not active" : " is active"));
+    return 0;
+  }
+  if (step.contains("autoplay")) {
+    const Json& a = step["autoplay"];
+    if (!a.is_object()) return Bad(i, "autoplay: expected {\"attempts\": n, \"seconds\": s}");
+    int attempts = 1;
+    float seconds = 600;
+    if (a.contains("attempts") && !ReadInt(a["attempts"], &attempts)) return Bad(i, std::string("autoplay: attempts: expected ") + kIntRange);
+    if (a.contains("seconds") && (!ReadFloat(a["seconds"], &seconds) || seconds < 0))
+      return Bad(i, "autoplay: seconds: expected a number of seconds, 0 or more");
+    if (attempts < 1) return Bad(i, "autoplay: attempts must be at least 1");
+    // A steady player, seeded by the run: the same scenario plays the same way.
+    game::AutoplayBot bot(game::BotSkill{0.25f, 5.0f, 0.95f}, engine_.config().seed);
+    const double end = engine_.time().time + seconds;
+    while (static_cast<int>(bot.reports().size()) < attempts && engine_.time().time < end && bot.failure().empty()) {
+      bot.Tick();
+      engine_.Step();
+    }
+    if (!bot.failure().empty()) return Failed(i, "autoplay: " + bot.failure());
+    if (static_cast<int>(bot.reports().size()) < attempts) return Failed(i, "autoplay: the attempts did not end in time");
+    lastReport_ = game::ReportsToJson(bot.reports()).back();
+    out_ << "autoplay: " << lastReport_.dump() << "\n";
+    return 0;
+  }
+  if (step.contains("expectReport")) {
+    if (lastReport_.is_null()) return Failed(i, "expectReport: no autoplay step ran before");
+    if (!Holds(lastReport_, step["expectReport"]))
+      return Failed(i, "the last attempt's report " + lastReport_.dump() + " does not hold " + step["expectReport"].dump());
     return 0;
   }
   if (step.contains("tap")) {

@@ -13,7 +13,8 @@
 //     {"dump": "state.json"}, {"echo": "text"}, {"loadScene": "Battle"},
 //     {"clock": "2027-01-05T10:00:00"}, {"advanceClock": 3600}, {"timeZone": "Europe/Berlin"},
 //     {"pause": true}, {"pause": false},
-//     {"networkTime": "Tue, 15 Nov 1994 08:12:31 GMT"}, {"networkTime": "offline"}]}
+//     {"networkTime": "Tue, 15 Nov 1994 08:12:31 GMT"}, {"networkTime": "offline"},
+//     {"autoplay": {"attempts": 1, "seconds": 300}}, {"expectReport": {"result": "won", "kind": "bonus"}}]}
 // "clock" freezes the device's wall clock at a local time (or universal with a trailing Z);
 // "advanceClock" moves it by seconds (freezing it at the real time first when no "clock" came before);
 // the wall clock does not follow game time. "timeZone" moves the device into another zone; "pause"
@@ -23,6 +24,9 @@
 // frame after they were made, so a scenario plays the same on any machine.
 // "tap" touches a UI object's centre (as drawn) down and up through the scripted input and prints
 // "tap <path> at (x, y)"; an object a finger could not tap there fails the step with the reason.
+// "autoplay" lets the bot play ({"attempts": 1, "seconds": 600}: until that many level attempts
+// ended, within that much game time) and prints the last attempt's report line; "expectReport"
+// checks that report holds the given fields (objects by their listed keys, arrays element by element).
 // "call" finds the first live component of that type (or the one on "object", by name or path).
 // A failed expectation prints why and ends the run with status 1; a malformed step ends it with 2.
 #pragma once
@@ -63,6 +67,7 @@ class ScenarioRunner {
   std::ostream& out_;
   std::string label_;
   std::unique_ptr<NetworkTimeServer> timeServer_;
+  Json lastReport_;  // the report of the last attempt an autoplay step saw end
 };
 
 }  // namespace fw::app

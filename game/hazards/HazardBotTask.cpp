@@ -22,15 +22,16 @@
 namespace fw::game {
 namespace {
 
-constexpr float kBombClearance = 110;   // pixels a slash keeps from a bomb's centre
-constexpr double kTraceEvery = 1.2;     // seconds between tumour drags
-constexpr double kSweepEvery = 0.25;    // seconds between pickup sweeps
-constexpr double kX5WaitLimit = 12;     // seconds to wait for the five-fold video to pay
+constexpr float kBombClearance = 110;  // pixels a slash keeps from a bomb's centre
+constexpr double kTraceEvery = 1.2;    // seconds between tumour drags
+constexpr double kSweepEvery = 0.25;   // seconds between pickup sweeps
+constexpr double kX5WaitLimit = 12;    // seconds to wait for the five-fold video to pay
 constexpr int kPickupsPerSweep = 4;
 constexpr float kFrame = 1.0f / 60.0f;
 
 bool OnScreen(const Vec3& s) {
-  return s.z > 0 && s.x >= 0 && s.y >= 0 && s.x <= static_cast<float>(Screen::width()) && s.y <= static_cast<float>(Screen::height());
+  return s.z > 0 && s.x >= 0 && s.y >= 0 && s.x <= static_cast<float>(Screen::width()) &&
+         s.y <= static_cast<float>(Screen::height());
 }
 
 // Where a flying pickup will be `seconds` from now (it falls freely).
@@ -47,14 +48,16 @@ std::vector<Takeable*> Pickups(GameController& gc, Takeable::ObjectType type) {
   std::vector<Takeable*> out;
   for (GameObject* root : gc.gameObject()->scene()->GetRootObjects()) {
     auto* t = root->GetComponent<Takeable>();
-    if (t && t->objectType == type && !t->isTaked && root->activeInHierarchy() && !root->IsDestroying()) out.push_back(t);
+    if (t && t->objectType == type && !t->isTaked && root->activeInHierarchy() && !root->IsDestroying())
+      out.push_back(t);
   }
   return out;
 }
 
 // Adds points from `from` to `to` (excluded), `steps` in all, so a fast drag is seen along its way.
 void Between(std::vector<Vec2>& points, Vec2 from, Vec2 to, int steps) {
-  for (int k = 1; k < steps; ++k) points.push_back(from + (to - from) * (static_cast<float>(k) / static_cast<float>(steps)));
+  for (int k = 1; k < steps; ++k)
+    points.push_back(from + (to - from) * (static_cast<float>(k) / static_cast<float>(steps)));
 }
 
 }  // namespace
@@ -125,7 +128,9 @@ bool HazardBotTask::TraceTumours(BotContext& bot) {
   const double now = Time::timeAsDouble();
   if (now < nextTraceAt_) return false;
   auto* boss = dynamic_cast<Boss1*>(gc.osuBoss.Get());
-  if (!boss || boss->isKilled || !boss->myScript || boss->myScript->isKilled || boss->myScript->mySide != gc.currentSide) return false;
+  if (!boss || boss->isKilled || !boss->myScript || boss->myScript->isKilled ||
+      boss->myScript->mySide != gc.currentSide)
+    return false;
   Camera* cam = gc.myCamera;
   if (!cam) return false;
   std::vector<Vec2> spots;

@@ -24,8 +24,7 @@ class Bonus : public HazardScene {
  protected:
   void StartBonus() {
     gc->canBonus = true;
-    LeaveStartScreen();
-    gc->StartNewGame();
+    StartFromScreen();
     ASSERT_TRUE(gc->isBonusLvlOn);
     bonus = gc->bonusLevel->GetComponent<BonusLevel>();
     ASSERT_TRUE(bonus);

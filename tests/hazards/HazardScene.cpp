@@ -5,7 +5,6 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/ui/UiSystem.h"
 
 namespace fw::game::test {
 
@@ -40,15 +39,18 @@ void HazardScene::StartWave(const std::vector<Config::MobInfo>& wave) {
   c->sides[0].mobInfos = wave;
   gc->isTest = true;
   gc->configForTest = Asset<Config>(std::move(c), "");
-  LeaveStartScreen();
-  gc->StartNewGame();
+  StartFromScreen();
   Frames(1);
 }
 
-void HazardScene::LeaveStartScreen() {
-  // As the play button does: the start screen, which takes every touch, gives way to the game panel.
-  if (GameObject* start = engine().scenes().active().FindPath("UI Root/StartPanel")) start->SetActive(false);
-  gc->gamePanel->SetActive(true);
+void HazardScene::StartFromScreen() {
+  // From the start screen a finger taps its play button; after that a level starts from code.
+  GameObject* play = engine().scenes().FindObject("UI Root/StartPanel/PlayButton");
+  if (play && play->activeInHierarchy()) {
+    ASSERT_TRUE(fw::test::TapObject(*play));
+  } else {
+    gc->StartNewGame();
+  }
 }
 
 std::vector<Enemy*> HazardScene::Mobs() const {
@@ -86,14 +88,8 @@ void HazardScene::Hold(Vec2 at, int frames) {
 }
 
 void HazardScene::Tap(GameObject* button) {
-  ASSERT_TRUE(button && button->activeInHierarchy());
-  const Vec3 ui = button->transform()->position();
-  const Vec2 at = UiSystem::Get().UiToScreen(Vec2(ui.x, ui.y));
-  InputSystem& input = InputSystem::Get();
-  input.PushTouchDown(0, at);
-  Frames(1);
-  input.PushTouchUp(0, at);
-  Frames(1);
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(fw::test::TapObject(*button));
 }
 
 }  // namespace fw::game::test

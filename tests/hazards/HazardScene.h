@@ -23,8 +23,8 @@ class HazardScene : public fw::test::EngineTest {
   void Load(const PlatformOptions& options = {});
   // Starts a level whose every side holds `wave` (test mode of the game controller).
   void StartWave(const std::vector<Config::MobInfo>& wave);
-  // Hides the start screen and shows the game panel, as its play button does.
-  void LeaveStartScreen();
+  // Starts the next level: by tapping the start screen's play button while it shows, else from code.
+  void StartFromScreen();
   static Config::MobInfo BossEntry(int templateIndex, int hp, float delay = 0.1f);
   // The live (not dying) mobs under the mob container.
   std::vector<Enemy*> Mobs() const;
@@ -43,7 +43,7 @@ class HazardScene : public fw::test::EngineTest {
   void Drag(const std::vector<Vec2>& points, bool lift = true);
   // Holds the finger on one screen point for `frames` frames, then lifts it.
   void Hold(Vec2 at, int frames);
-  // Taps a button where it shows on the screen.
+  // Taps a button where it shows on the screen (the test helper's tap through the input).
   void Tap(GameObject* button);
 
   GameController* gc = nullptr;
