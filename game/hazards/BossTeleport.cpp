@@ -10,11 +10,14 @@
 
 namespace fw::game::hazards {
 
+Transform* SideFrame(const MobSpawner* spawner, int side) {
+  if (!spawner || side < 0 || side >= static_cast<int>(spawner->whereToSpawn.size())) return nullptr;
+  const WayPoint* node = spawner->whereToSpawn[static_cast<std::size_t>(side)];
+  return node ? node->transform()->parent() : nullptr;
+}
+
 Vec3 TeleportOnWall(Transform& boss, int side, const MobSpawner* spawner, const GameController* gc) {
-  Transform* frame = nullptr;
-  if (spawner && side >= 0 && side < static_cast<int>(spawner->whereToSpawn.size()))
-    if (const WayPoint* node = spawner->whereToSpawn[static_cast<std::size_t>(side)])
-      frame = node->transform()->parent();
+  Transform* frame = SideFrame(spawner, side);
   const float x = Random::Range(-2.0f, 2.0f);
   const float y = Random::Range(1.0f, 13.0f);
   const Vec3 spot(x, y, -3.8f);

@@ -8,7 +8,7 @@
 #include "engine/reflect/Instantiate.h"
 #include "game/battle/GameController.h"
 #include "game/battle/MobSpawner.h"
-#include "game/battle/WayPoint.h"
+#include "game/hazards/BossTeleport.h"
 
 namespace fw::game {
 
@@ -50,12 +50,7 @@ void KeyDropper::DropKey() {
   GameController* gc = GameController::Instance;
   if (!gc || !keyTemplate) return;
   // In front of the side being played, between the roads and the wall, rising towards the wall.
-  const MobSpawner* spawner = gc->mobSpawner;
-  const int side = gc->currentSide;
-  Transform* frame = nullptr;
-  if (spawner && side >= 0 && side < static_cast<int>(spawner->whereToSpawn.size()))
-    if (const WayPoint* node = spawner->whereToSpawn[static_cast<std::size_t>(side)])
-      frame = node->transform()->parent();
+  Transform* frame = hazards::SideFrame(gc->mobSpawner, gc->currentSide);
   const Vec3 local(Random::Range(-3.0f, 3.0f), 1.0f, -9.0f);
   const Vec3 at = frame ? frame->TransformPoint(local) : local;
   const Vec3 direction = frame ? frame->TransformDirection(Vec3(0, 0.97f, 0.24f)) : Vec3(0, 0.97f, 0.24f);

@@ -6,53 +6,11 @@ templates (game/battle/tools/make_battle_data.py); the boss mob templates are wr
 the other mobs and use the effects and materials written here.
 Run from anywhere:  python3 game/hazards/tools/make_hazard_data.py
 """
-import json
 import os
+import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
-DATA = os.path.join(ROOT, 'data')
-
-
-def write(rel, doc):
-    path = os.path.join(DATA, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w') as f:
-        json.dump(doc, f, indent=1)
-        f.write('\n')
-
-
-def ref(i):
-    return {'ref': i}
-
-
-def tpl(path):
-    return {'template': path}
-
-
-def comp(t, **fields):
-    c = {'type': t}
-    if fields:
-        c['fields'] = fields
-    return c
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, oid=None, active=None):
-    o = {'name': name}
-    if oid:
-        o['id'] = oid
-    if active is not None:
-        o['active'] = active
-    if pos is not None:
-        o['position'] = list(pos)
-    if rot is not None:
-        o['rotation'] = list(rot)
-    if scale is not None:
-        o['scale'] = scale if isinstance(scale, (int, float)) else list(scale)
-    if comps:
-        o['components'] = comps
-    if children:
-        o['children'] = children
-    return o
+sys.path.insert(0, os.path.normpath(os.path.join(os.path.dirname(__file__), '..', '..', 'battle', 'tools')))
+from make_battle_data import comp, obj, ref, tpl, write  # noqa: E402  (the scene format's helpers)
 
 
 def mat(name):
