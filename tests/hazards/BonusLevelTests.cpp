@@ -167,22 +167,25 @@ TEST_F(Bonus, AKeyPickupAddsOneKeyUpToThreeAndShowsNoEffect) {
   }
 }
 
-TEST_F(Bonus, KeysComeAtTheDroppersRateFromItsFirstLevel) {
+TEST_F(Bonus, KeysComeFromTheDroppersFirstLevelAtItsChanceOncePerLevelNumber) {
   struct Case {
     int level;
-    int draw;
+    int chance;
     bool key;
   };
   Load();
   auto* dropper = engine().scenes().active().Find("KeyDropper")->GetComponent<KeyDropper>();
   ASSERT_TRUE(dropper);
-  for (Case c : {Case{1, 0, false}, Case{2, 34, true}, Case{3, 35, false}, Case{9, 0, true}}) {
-    SCOPED_TRACE(testing::Message() << "level " << c.level << " draw " << c.draw);
+  EXPECT_EQ(dropper->fromLevel, 2);
+  EXPECT_GT(dropper->chance, 0);
+  EXPECT_LT(dropper->chance, 100);
+  dropper->minDelay = dropper->maxDelay = 5;
+  for (Case c : {Case{1, 100, false}, Case{2, 100, true}, Case{3, 0, false}, Case{9, 100, true}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " chance " << c.chance);
     gc->currentLevel = c.level;
+    dropper->chance = c.chance;
     Config::MobInfo m;
     m.spawnDelay = 100;
-    Random::ClearScript();
-    Random::Script({static_cast<double>(c.draw), 5.0});  // the chance, then the moment
     StartWave({m});
     Seconds(4.9);
     EXPECT_TRUE(Pickups(Takeable::ObjectType::Key).empty());
@@ -191,8 +194,7 @@ TEST_F(Bonus, KeysComeAtTheDroppersRateFromItsFirstLevel) {
     // A retry of the same level number rolls no more.
     gc->isGameOn = false;
     Seconds(3.5);
-    Random::ClearScript();
-    Random::Script({0.0, 5.0});
+    dropper->chance = 100;
     StartWave({m});
     Seconds(5.5);
     EXPECT_TRUE(Pickups(Takeable::ObjectType::Key).empty());
