@@ -23,7 +23,11 @@ TEST_F(AutoplayRewardsTest, TheBotSpendsKeysOpensLootChestsAndBuysSkins) {
   const Json& first = reports[0].extra;
   ASSERT_TRUE(first.contains("chests"));
   EXPECT_GE(first["chests"].get<int>(), 100) << first.dump();
-  EXPECT_EQ(Prefs::GetInt("Keys", -1), 0);
+  // The chests spent every key; the keys held now are the ones picked up in the levels after.
+  int pickedUp = 0;
+  for (std::size_t i = 1; i < reports.size(); ++i) pickedUp += reports[i].extra.value("keys", 0);
+  ASSERT_LT(pickedUp, 3) << "three more keys would open the chest panel again";
+  EXPECT_EQ(Prefs::GetInt("Keys", -1), pickedUp);
   EXPECT_TRUE(first["lootBox"].is_null()) << "the chest panel leaves straight for the next level";
   int skins = 1, boxes = 0;
   for (std::size_t i = 0; i + 1 < reports.size(); ++i) {
