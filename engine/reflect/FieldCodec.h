@@ -272,24 +272,6 @@ struct FieldCodec<Ref<T>> {
   }
 };
 
-// Assets: null, "<path>" or {"asset": "<path>"} under the assets folder.
-template <class T>
-struct FieldCodec<Asset<T>> {
-  static void Load(Asset<T>& v, const Json& j, LoadContext& ctx) {
-    v = {};
-    if (j.is_null()) return;
-    std::string path;
-    if (j.is_string()) path = j.get<std::string>();
-    else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) path = j["asset"].get<std::string>();
-    else ctx.Fail(std::string("expected an asset path, got ") + detail::JsonTypeName(j));
-    std::string error;
-    v = Resources::Load<T>(path, &error);
-    if (!v) ctx.Fail(error);
-  }
-  static Json Dump(const Asset<T>& v) { return v ? Json(v.path()) : Json(nullptr); }
-  static void Copy(const Asset<T>& s, Asset<T>& d, CloneContext&) { d = s; }
-};
-
 // Records.
 template <class R>
 concept DescribableRecord = requires(TypeBuilder<R>& b) { R::DescribeRecord(b); };
@@ -322,6 +304,31 @@ struct FieldCodec<R, std::enable_if_t<DescribableRecord<R>>> {
     d = s;
     detail::CopyRecord(RecordDescOf<R>(), &s, &d, ctx);
   }
+};
+
+// Assets: null, "<path>" or {"asset": "<path>"} under the assets folder. A record made by code
+// (a generated wave) has no path: its dump is the record itself.
+template <class T>
+struct FieldCodec<Asset<T>> {
+  static void Load(Asset<T>& v, const Json& j, LoadContext& ctx) {
+    v = {};
+    if (j.is_null()) return;
+    std::string path;
+    if (j.is_string()) path = j.get<std::string>();
+    else if (j.is_object() && j.contains("asset") && j["asset"].is_string()) path = j["asset"].get<std::string>();
+    else ctx.Fail(std::string("expected an asset path, got ") + detail::JsonTypeName(j));
+    std::string error;
+    v = Resources::Load<T>(path, &error);
+    if (!v) ctx.Fail(error);
+  }
+  static Json Dump(const Asset<T>& v) {
+    if (!v) return nullptr;
+    if constexpr (DescribableRecord<T>) {
+      if (v.path().empty()) return detail::DumpRecord(RecordDescOf<T>(), v.get());
+    }
+    return Json(v.path());
+  }
+  static void Copy(const Asset<T>& s, Asset<T>& d, CloneContext&) { d = s; }
 };
 
 }  // namespace fw

@@ -88,6 +88,16 @@ bool ComponentType::Call(Component& target, std::string_view method, const Json&
                std::fabs(argument.get<double>()) <= std::numeric_limits<float>::max();
       case MethodDesc::Arg::Bool: return argument.is_boolean();
       case MethodDesc::Arg::String: return argument.is_string();
+      case MethodDesc::Arg::Vector2:
+      case MethodDesc::Arg::Vector3: {
+        const std::size_t n = m->arg == MethodDesc::Arg::Vector2 ? 2 : 3;
+        if (!argument.is_array() || argument.size() != n) return false;
+        for (const Json& v : argument)
+          if (!v.is_number() || !std::isfinite(v.get<double>()) ||
+              std::fabs(v.get<double>()) > std::numeric_limits<float>::max())
+            return false;
+        return true;
+      }
     }
     return false;
   };
@@ -179,9 +189,7 @@ void CopyRecord(const RecordDesc& desc, const void* src, void* dst, CloneContext
 void FieldCodec<Color>::Load(Color& v, const Json& j, LoadContext& ctx) {
   if (j.is_string()) {
     std::string s = j.get<std::string>();
-    auto hex = [&](std::size_t at) {
-      return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
-    };
+    auto hex = [&](std::size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
     bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
               std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     if (!ok) ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");

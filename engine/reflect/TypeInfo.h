@@ -46,7 +46,7 @@ struct FieldDesc {
 };
 
 struct MethodDesc {
-  enum class Arg { None, Int, Float, Bool, String };
+  enum class Arg { None, Int, Float, Bool, String, Vector2, Vector3 };
   std::string name;
   Arg arg = Arg::None;
   std::function<void(void* owner, const Json& argument)> call;
@@ -59,7 +59,7 @@ class ComponentType {
   std::vector<FieldDesc> fields;
   std::vector<MethodDesc> methods;
   std::function<std::unique_ptr<Component>()> create;
-  void* (*upcast)(Component*) = nullptr;              // Component* -> this type's pointer
+  void* (*upcast)(Component*) = nullptr;  // Component* -> this type's pointer
   const void* (*upcastConst)(const Component*) = nullptr;
   bool hasUpdate = false;
   bool hasLateUpdate = false;
@@ -157,6 +157,22 @@ class TypeBuilder {
     return AddMethod(std::move(methodName), MethodDesc::Arg::String,
                      [m](void* o, const Json& a) { (static_cast<Owner*>(o)->*m)(a.get<std::string>()); });
   }
+  // Vectors come as arrays of numbers: [x, y] and [x, y, z].
+  TypeBuilder& Method(std::string methodName, void (Owner::*m)(Vec2)) {
+    return AddMethod(std::move(methodName), MethodDesc::Arg::Vector2, [m](void* o, const Json& a) {
+      (static_cast<Owner*>(o)->*m)(Vec2(a[0].get<float>(), a[1].get<float>()));
+    });
+  }
+  TypeBuilder& Method(std::string methodName, void (Owner::*m)(Vec3)) {
+    return AddMethod(std::move(methodName), MethodDesc::Arg::Vector3, [m](void* o, const Json& a) {
+      (static_cast<Owner*>(o)->*m)(Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()));
+    });
+  }
+  TypeBuilder& Method(std::string methodName, void (Owner::*m)(const Vec3&)) {
+    return AddMethod(std::move(methodName), MethodDesc::Arg::Vector3, [m](void* o, const Json& a) {
+      (static_cast<Owner*>(o)->*m)(Vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>()));
+    });
+  }
 
  private:
   TypeBuilder& AddMethod(std::string n, MethodDesc::Arg arg, std::function<void(void*, const Json&)> call) {
@@ -169,9 +185,13 @@ class TypeBuilder {
 
 namespace detail {
 template <class T>
-concept HasOwnDescribe = requires(TypeBuilder<T>& b) { T::Describe(b); };
+concept HasOwnDescribe = requires(TypeBuilder<T>& b) {
+  T::Describe(b);
+};
 template <class T>
-concept HasBase = requires { typename T::FwBaseType; };
+concept HasBase = requires {
+  typename T::FwBaseType;
+};
 }  // namespace detail
 
 template <class T>
@@ -203,8 +223,7 @@ const ComponentType& ComponentType::Of() {
 
 }  // namespace fw
 
-#define FW_COMPONENT(T) \
-  static constexpr std::string_view kTypeName = #T;
+#define FW_COMPONENT(T) static constexpr std::string_view kTypeName = #T;
 #define FW_COMPONENT_BASE(T, Base)                  \
   static constexpr std::string_view kTypeName = #T; \
   using FwBaseType = Base;
@@ -212,5 +231,6 @@ const ComponentType& ComponentType::Of() {
 #define FW_CONCAT_INNER(a, b) a##b
 #define FW_CONCAT(a, b) FW_CONCAT_INNER(a, b)
 // Registers a component type by name at start-up so data files can name it.
-#define FW_REGISTER_COMPONENT(T) \
-  [[maybe_unused]] static const ::fw::ComponentType& FW_CONCAT(fwRegistered_, __COUNTER__) = ::fw::ComponentType::Of<T>();
+#define FW_REGISTER_COMPONENT(T)                                                             \
+  [[maybe_unused]] static const ::fw::ComponentType& FW_CONCAT(fwRegistered_, __COUNTER__) = \
+      ::fw::ComponentType::Of<T>();

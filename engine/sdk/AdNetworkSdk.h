@@ -82,6 +82,7 @@ class AdNetworkSdk {
   void Update(double realSeconds);
 
   std::optional<ShowingAd> CurrentAd() const { return ads_.CurrentAd(); }
+  int ShownCount(AdFormat format) const { return ads_.ShownCount(format); }
   void CloseCurrentAd() { ads_.CloseCurrentAd(); }
   void SetConfig(const SimulatedAdConfig& config) { ads_.SetConfig(config); }
   const SimulatedAdConfig& Config() const { return ads_.Config(); }

@@ -74,6 +74,7 @@ class MediationSdk {
 
   // The simulation's controls, for the windowed placeholder, tests and scenario runs.
   std::optional<ShowingAd> CurrentAd() const { return ads_.CurrentAd(); }
+  int ShownCount(AdFormat format) const { return ads_.ShownCount(format); }
   void CloseCurrentAd() { ads_.CloseCurrentAd(); }
   void SetConfig(const SimulatedAdConfig& config) { ads_.SetConfig(config); }
   const SimulatedAdConfig& Config() const { return ads_.Config(); }

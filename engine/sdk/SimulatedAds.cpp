@@ -283,7 +283,10 @@ std::vector<AdEvent> SimulatedAds::Advance(double seconds) {
     timer.fire();
   }
   now_ = target;
-  for (const AdEvent& e : outbox_) TraceEvent(e);
+  for (const AdEvent& e : outbox_) {
+    if (e.kind == AdEventKind::Displayed) ++shown_[static_cast<std::size_t>(e.format)];
+    TraceEvent(e);
+  }
   return std::exchange(outbox_, {});
 }
 

@@ -6,6 +6,7 @@
 // produces an event synchronously, its events come out of the next Advance().
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -181,6 +182,8 @@ class SimulatedAds {
   // Moves the simulation clock on and returns the events that fell due, in order.
   std::vector<AdEvent> Advance(double seconds);
   double Now() const { return now_; }
+  // Ads of a format that came on screen so far (delivered "displayed" events).
+  int ShownCount(AdFormat format) const { return shown_[static_cast<std::size_t>(format)]; }
 
  private:
   enum class SlotState { Empty, Loading, Ready };
@@ -229,6 +232,7 @@ class SimulatedAds {
   std::uint64_t nextId_ = 1;
   bool initializing_ = false;
   bool initialized_ = false;
+  std::array<int, 3> shown_{};
 };
 
 }  // namespace fw::sdk

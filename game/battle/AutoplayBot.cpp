@@ -1,6 +1,7 @@
 #include "game/battle/AutoplayBot.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/camera/Camera.h"
@@ -13,15 +14,16 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/reflect/StateDump.h"
+#include "engine/sdk/SdkSuite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle/BattleServices.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/GameController.h"
-#include "game/shell/LoadingScreen.h"
 #include "game/battle/Tower.h"
 #include "game/battle/TowerTutorial.h"
+#include "game/shell/LoadingScreen.h"
 
 namespace fw::game {
 namespace {
@@ -201,7 +203,28 @@ void AutoplayBot::Tick() {
   }
 }
 
+namespace {
+// Interstitials and rewarded videos the ad networks showed so far.
+std::array<int, 2> AdsShown() {
+  sdk::SdkSuite* suite = SdkSystem::Suite();
+  if (!suite) return {0, 0};
+  auto count = [&](sdk::AdFormat f) { return suite->Mediation().ShownCount(f) + suite->AdNetwork().ShownCount(f); };
+  return {count(sdk::AdFormat::Interstitial), count(sdk::AdFormat::Rewarded)};
+}
+}  // namespace
+
+void AutoplayBot::CloseAdsCount() {
+  if (reports_.empty()) return;
+  const std::array<int, 2> now = AdsShown();
+  reports_.back().extra["ads"] = {{"interstitial", now[0] - adsAtStart_[0]}, {"rewarded", now[1] - adsAtStart_[1]}};
+}
+
 void AutoplayBot::BeginAttempt(GameController& gc) {
+  // The ads between two levels belong to the one before (its result panels asked for them).
+  CloseAdsCount();
+  const std::array<int, 2> ads = AdsShown();
+  adsAtStart_[0] = ads[0];
+  adsAtStart_[1] = ads[1];
   inAttempt_ = true;
   secondChanceUsed_ = false;
   attemptStart_ = Time::timeAsDouble();
@@ -383,6 +406,7 @@ std::vector<LevelReport> RunAutoplayLevels(Engine& engine, int levels, std::uint
       break;
     }
   }
+  bot.CloseAdsCount();
   return bot.reports();
 }
 

@@ -65,6 +65,9 @@ class AutoplayBot : public BotContext {
   bool passive = false;
   // Take the second chance when offered.
   bool takeSecondChance = true;
+  // Writes the last attempt's "ads" (shown from its start until now); RunAutoplayLevels calls it
+  // at the end of a run, BeginAttempt for the attempt before.
+  void CloseAdsCount();
   // Why the run cannot go on (a needed button out of a finger's reach); empty while it can.
   const std::string& failure() const { return failure_; }
 
@@ -114,6 +117,7 @@ class AutoplayBot : public BotContext {
   std::string failure_;
   Json pendingExtra_ = Json::object();  // report fields of the attempt in progress
   std::vector<std::unique_ptr<BotTask>> tasks_;
+  int adsAtStart_[2] = {0, 0};  // interstitials and rewarded videos shown when the attempt began
 };
 
 // Loads the battle scene (unless one runs) and plays `levels` level attempts with a bot whose skill

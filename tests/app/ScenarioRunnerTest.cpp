@@ -30,7 +30,22 @@ class Tally : public fw::Component {
       lastX = fw::Input::GetTouch(0).position.x;
     }
   }
-  static void Describe(fw::TypeBuilder<Tally>& t) { t.Field("total", &Tally::total).Method("Add", &Tally::Add); }
+  // What the bindable methods of every argument kind were last given.
+  std::string got;
+  void Flag(bool v) { got = v ? "bool true" : "bool false"; }
+  void Scale(float v) { got = "float " + std::to_string(v); }
+  void Name(const std::string& v) { got = "string " + v; }
+  void Aim(fw::Vec3 v) { got = "vec3 " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z); }
+  void Point(fw::Vec2 v) { got = "vec2 " + std::to_string(v.x) + " " + std::to_string(v.y); }
+  static void Describe(fw::TypeBuilder<Tally>& t) {
+    t.Field("total", &Tally::total)
+        .Method("Add", &Tally::Add)
+        .Method("Flag", &Tally::Flag)
+        .Method("Scale", &Tally::Scale)
+        .Method("Name", &Tally::Name)
+        .Method("Aim", &Tally::Aim)
+        .Method("Point", &Tally::Point);
+  }
 };
 FW_REGISTER_COMPONENT(Tally)
 
@@ -65,6 +80,35 @@ TEST_F(ScenarioRunnerTest, CallsMethodsByNameAndChecksPreferences) {
       0)
       << out_.str();
   EXPECT_NE(out_.str().find("tally = int 7"), std::string::npos);
+}
+
+// "call" passes an "arg" of every JSON kind a bindable method takes; one of another kind (or a
+// vector of the wrong length) fails the step and calls nothing.
+TEST_F(ScenarioRunnerTest, CallsTakeArgumentsOfEveryKind) {
+  struct Case {
+    const char* step;
+    int status;
+    std::string got;
+  };
+  const Case cases[] = {
+      {R"({"call": "Tally.Flag", "arg": true})", 0, "bool true"},
+      {R"({"call": "Tally.Scale", "arg": 2.5})", 0, "float 2.500000"},
+      {R"({"call": "Tally.Scale", "arg": 3})", 0, "float 3.000000"},
+      {R"({"call": "Tally.Name", "arg": "north"})", 0, "string north"},
+      {R"({"call": "Tally.Aim", "arg": [1, -2.5, 3]})", 0, "vec3 1.000000 -2.500000 3.000000"},
+      {R"({"call": "Tally.Point", "arg": [4, 5]})", 0, "vec2 4.000000 5.000000"},
+      {R"({"call": "Tally.Aim", "arg": [1, 2]})", 1, ""},
+      {R"({"call": "Tally.Aim", "arg": [1, "x", 3]})", 1, ""},
+      {R"({"call": "Tally.Point", "arg": 4})", 1, ""},
+      {R"({"call": "Tally.Flag", "arg": 1})", 1, ""},
+      {R"({"call": "Tally.Name", "arg": ["north"]})", 1, ""},
+  };
+  for (const Case& c : cases) {
+    tally()->got.clear();
+    out_.str("");
+    EXPECT_EQ(Run(std::string("[") + c.step + "]"), c.status) << c.step << ": " << out_.str();
+    EXPECT_EQ(tally()->got, c.got) << c.step;
+  }
 }
 
 TEST_F(ScenarioRunnerTest, AFailedExpectationEndsWithStatusOneAndSaysWhy) {

@@ -176,6 +176,13 @@ TEST_F(Autoplay, ReportsListEveryAttemptAsJson) {
   EXPECT_EQ(j[0]["result"], "won");
   EXPECT_EQ(j[1]["level"], 2);
   EXPECT_EQ(j[1]["money"], reports[0].reward + reports[1].reward);
+  // The ads shown for each level: level 1's next-level button asks for the first interstitial.
+  for (const Json& level : j) {
+    ASSERT_TRUE(level.contains("ads")) << level.dump();
+    EXPECT_GE(level["ads"]["interstitial"].get<int>(), 0);
+    EXPECT_GE(level["ads"]["rewarded"].get<int>(), 0);
+  }
+  EXPECT_EQ(j[0]["ads"]["interstitial"], 1) << j[0].dump();
 }
 
 TEST_F(Autoplay, TasksOfOtherSubsystemsActThroughTheBotAndAddTheirReportFields) {

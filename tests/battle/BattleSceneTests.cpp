@@ -4,6 +4,8 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
+#include "engine/reflect/StateDump.h"
+#include "engine/prefs/Prefs.h"
 #include "game/battle/GameController.h"
 #include "game/battle/MobSpawner.h"
 #include "game/battle/Tower.h"
@@ -46,6 +48,26 @@ TEST_F(BattleScene, LoadsAndPassesTheBattlesDataChecks) {
 
 namespace fw::game {
 namespace {
+
+// A generated level's waves are records made by code: the state dump shows them, not empty paths.
+TEST_F(BattleScene, TheStateDumpShowsTheGeneratedWavesOfALevel) {
+  Prefs::SetInt("CurrentLevel", 12);
+  Prefs::SetInt("IsTutorial", 0);
+  ASSERT_TRUE(engine().scenes().LoadSceneNow("Battle").ok);
+  Frames(1);
+  GameController* gc = GameController::Instance.Get();
+  gc->StartNewGame();
+  Frames(1);
+  ASSERT_FALSE(gc->sideConfigs[0].waves.empty());
+  ASSERT_EQ(gc->sideConfigs[0].waves[0].path(), "") << "level 12 is generated";
+  const Json dump = DumpObject(*gc->gameObject());
+  const Json& fields = dump["components"][0]["fields"];
+  const Json& wave = fields["sideConfigs"][0]["waves"][0];
+  ASSERT_TRUE(wave.is_object()) << wave.dump();
+  ASSERT_TRUE(wave.contains("sides")) << wave.dump();
+  EXPECT_EQ(wave["sides"][0]["mobInfos"].size(), gc->sideConfigs[0].waves[0]->sides[0].mobInfos.size());
+  EXPECT_GT(wave["sides"][0]["mobInfos"].size(), 0u);
+}
 
 // The shipped tower's boss-blow markers stand outside its walls, where the camera sees them.
 TEST_F(BattleScene, BossBlowMarkersStandOutsideTheTowersWalls) {
