@@ -78,7 +78,9 @@ void LockItem::InitLockItem() {
       AdsManager::OnRewardedVideoShown.Remove(this, &LockItem::Unlock);
       UpdateLockUI(true);
     } else {
-      Unlock();
+      // An item without lockOnStart starts unlocked. Unlock() would count a Simple item's videos
+      // down instead, spending one at every initialisation (and every completed video re-runs it).
+      Grant();
     }
   }
 
@@ -103,6 +105,10 @@ void LockItem::Unlock() {
     UpdateCountAdsLabel();
     if (currentCountAds >= 1) return;
   }
+  Grant();
+}
+
+void LockItem::Grant() {
   available = true;
   Prefs::SetInt(UnlockKey(itemIndex), 1);
   UpdateLockUI(true);

@@ -62,6 +62,10 @@ class LockItem : public Component {
   void OnEnable() override;
   void OnDisable() override;
   static void Describe(TypeBuilder<LockItem>& t);
+
+ private:
+  // Marks the item unlocked, stores it and tells the listeners; no videos are counted.
+  void Grant();
 };
 
 }  // namespace fw::game

@@ -370,5 +370,26 @@ TEST_F(LockItemTest, UnlockedItemsAreNotUnlockedAgainAtEveryInitialisation) {
   EXPECT_FALSE(Prefs::HasKey("lockitem_41_CountAds"));
 }
 
+// A Simple item without lockOnStart starts unlocked and spends none of its videos, however often
+// it is initialised again (re-enabled, or after each completed video as a global-lock item).
+TEST_F(LockItemTest, SimpleItemWithoutLockOnStartStartsUnlockedWithoutSpendingVideos) {
+  json more =
+      json::array({{{"name", "Analytics"}, {"components", json::array({{{"type", "Analytics"}}})}},
+                   {{"name", "Unlocks"}, {"components", json::array({{{"type", "UnlockListener"}}})}},
+                   Item({"free", "Simple", {{"itemIndex", 43}, {"useGlobalLock", false}, {"startCountAds", 3}}})});
+  LoadWallet({}, more);
+  LockItem* item = ItemNamed("free");
+  for (int i = 0; i < 3; ++i) {
+    item->gameObject()->SetActive(false);
+    item->gameObject()->SetActive(true);
+  }
+  EXPECT_TRUE(item->available);
+  EXPECT_EQ(Prefs::GetInt("lockitem_43"), 1);
+  EXPECT_FALSE(Shown("freeLock"));
+  EXPECT_TRUE(Shown("freeSelected"));
+  EXPECT_FALSE(Prefs::HasKey("lockitem_43_CountAds"));
+  EXPECT_EQ(GameObject::Find("Unlocks")->GetComponent<UnlockListener>()->told, 1);
+}
+
 }  // namespace
 }  // namespace fw::game::test_economy
