@@ -5,6 +5,19 @@
 #include "engine/reflect/SceneLoader.h"
 
 namespace fw::game {
+namespace {
+const char* const kKeys[] = {"storePageUrl", "storeUrlPrefix", "packageId", "privacyPolicyUrl"};
+
+// The member a key names, const or not as the settings are.
+template <class S>
+auto Slot(S& s, std::string_view name) -> decltype(&s.storePageUrl) {
+  if (name == "storePageUrl") return &s.storePageUrl;
+  if (name == "storeUrlPrefix") return &s.storeUrlPrefix;
+  if (name == "packageId") return &s.packageId;
+  if (name == "privacyPolicyUrl") return &s.privacyPolicyUrl;
+  return nullptr;
+}
+}  // namespace
 
 std::optional<StoreSettings> StoreSettings::Load(const std::string& assetPath) {
   Json doc;
@@ -18,16 +31,17 @@ std::optional<StoreSettings> StoreSettings::Load(const std::string& assetPath) {
     return std::nullopt;
   }
   StoreSettings s;
-  for (auto [key, target] : {std::pair{"storePageUrl", &s.storePageUrl}, std::pair{"storeUrlPrefix", &s.storeUrlPrefix},
-                             std::pair{"packageId", &s.packageId}}) {
+  for (const char* key : kKeys) {
     if (!doc.contains(key)) continue;
     if (!doc[key].is_string()) {
       Log::Error(std::string("Store settings: ") + assetPath + ": " + key + ": expected a string");
       return std::nullopt;
     }
-    *target = doc[key].get<std::string>();
+    *Slot(s, key) = doc[key].get<std::string>();
   }
   return s;
 }
+
+const std::string* StoreSettings::Find(std::string_view name) const { return Slot(*this, name); }
 
 }  // namespace fw::game

@@ -5,6 +5,7 @@
 #include "engine/anim/TweenScale.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/device/UrlOpener.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Table.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiSystem.h"
+#include "game/shell/StoreSettings.h"
 #include "game/shell/Widgets.h"
 
 namespace fw::game {
@@ -187,11 +189,20 @@ void OpenUrl::Describe(TypeBuilder<OpenUrl>& t) {
   t.Field("andoidURL", &OpenUrl::andoidURL)
       .Field("disableParent", &OpenUrl::disableParent)
       .Field("android", &OpenUrl::android)
+      .Field("addressSetting", &OpenUrl::addressSetting)
+      .Field("settingsFile", &OpenUrl::settingsFile)
       .Method("OnClick", &OpenUrl::OnClick);
 }
 FW_REGISTER_COMPONENT(OpenUrl)
 
 void OpenUrl::OnStart() {
+  if (andoidURL.empty() && !addressSetting.empty()) {
+    if (auto settings = StoreSettings::Load(settingsFile)) {
+      const std::string* address = settings->Find(addressSetting);
+      if (address) andoidURL = *address;
+      else Log::Error("OpenUrl: " + settingsFile + " has no entry \"" + addressSetting + "\"");
+    }
+  }
   if (android) return;
   GameObject* target = gameObject();
   if (disableParent && transform()->parent()) target = transform()->parent()->gameObject();

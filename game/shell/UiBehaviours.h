@@ -146,12 +146,16 @@ class NoIAP : public Component {
   static void Describe(TypeBuilder<NoIAP>& t);
 };
 
+// The address is `andoidURL`, or, when that is empty, the entry `addressSetting` of the store
+// settings file (data/settings/store.json), so links live with the other store addresses.
 class OpenUrl : public Component {
  public:
   FW_COMPONENT(OpenUrl)
   std::string andoidURL;
   bool disableParent = false;
   bool android = true;
+  std::string addressSetting;
+  std::string settingsFile = "settings/store.json";
   void OnStart() override;
   void OnClick();
   static void Describe(TypeBuilder<OpenUrl>& t);

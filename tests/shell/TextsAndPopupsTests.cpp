@@ -1,11 +1,13 @@
 // The text table and language switching, popups and the bonus panel, and the small behaviours UI
 // objects carry.
 #include "engine/device/SystemLanguage.h"
+#include "engine/device/UrlOpener.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSprite.h"
 #include "game/shell/LanguageTexts.h"
 #include "game/shell/OpenPopup.h"
 #include "game/shell/ShellHooks.h"
+#include "game/shell/StoreSettings.h"
 #include "game/shell/UiBehaviours.h"
 #include "tests/support/TestSupport.h"
 
@@ -215,6 +217,42 @@ TEST_F(BehavioursTest, ShownActionsRunOnEveryShowAndHideAndDestroyOnStartWaitsAS
   EXPECT_NE(GameObject::Find("Short"), nullptr);
   Seconds(0.2);
   EXPECT_EQ(GameObject::Find("Short"), nullptr);
+}
+
+// A link's address: its own, else the named entry of the store settings; an unknown entry is a
+// content mistake that is logged and opens nothing.
+TEST_F(BehavioursTest, ALinkOpensItsOwnAddressOrTheNamedStoreSetting) {
+  struct Case {
+    const char* own;
+    const char* setting;
+    std::vector<std::string> opened;
+    const char* logged;
+  };
+  const auto store = StoreSettings::Load("settings/store.json");
+  ASSERT_TRUE(store);
+  const Case cases[] = {
+      {"", "privacyPolicyUrl", {store->privacyPolicyUrl}, ""},
+      {"https://example.com/own", "privacyPolicyUrl", {"https://example.com/own"}, ""},
+      {"", "storePageUrl", {store->storePageUrl}, ""},
+      {"", "helpUrl", {}, "has no entry \"helpUrl\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    LogCapture log;
+    RecordingUrlOpener urls;
+    ScopedDevice<UrlOpener> installed(&urls);
+    LoadScene(R"({"objects": [{"name": "Link", "components": [{"type": "OpenUrl", "fields": {"andoidURL": ")" +
+              std::string(c.own) + R"(", "addressSetting": ")" + c.setting + R"("}}]}]})");
+    Frames(1);
+    GameObject* link = GameObject::Find("Link");
+    link->GetComponent<OpenUrl>()->OnClick();
+    EXPECT_EQ(urls.opened, c.opened);
+    if (*c.logged) {
+      EXPECT_TRUE(log.Contains(c.logged));
+    }
+    Destroy(link);
+    Frames(1);
+  }
 }
 
 }  // namespace

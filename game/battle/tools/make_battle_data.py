@@ -561,6 +561,10 @@ def ui():
         button('SettingsButton', (0, -770), 'SETTINGS', [call('switch_openSettings', 'PanelSwitch', 'Switch')], w=440,
                color='#3a5a8a'),
     ] + economy_buttons('start', 160))
+    # Removing the ads is a purchase; this build sells nothing, so NoIAP hides the button at start.
+    start_panel['children'].append(button('NoAdsButton', (120, -80), 'NO ADS', [call('Services/DirectAds', 'DirectAdsController', 'DisableAds')],
+                                          w=200, h=100, color='#a04030', size=34, oid='noAdsButton', anchor='TopLeft'))
+    start_panel['components'].append(comp('NoIAP', toHideA=[ref('noAdsButton')]))
     # The win panel lets taps through to the loot chest on the tower top behind it.
     win_panel = panel('WinPanel', 'winPanel', block=False, children=[
         label('Title', (0, 560), 'VICTORY!', size=110, w=1000, h=150),

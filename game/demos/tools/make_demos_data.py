@@ -147,6 +147,14 @@ def panel():
                   {"type": "UiSprite", "fields": {"width": 60, "height": 90, "color": "#e05030", "depth": 52}}]}]}]},
         label("RotatorCaption", [350, 190, 0], "Press and turn", 40, 340, 60, color="#202020"),
     ]
+    # Top left: back to the battle, loaded in the background like any scene change.
+    children.append({"name": "Back", "id": "backToBattle", "components": [
+        {"type": "UiSprite", "fields": {"width": 200, "height": 100, "color": "#606060", "depth": 51, "anchor": "TopLeft",
+                                        "anchorOffset": [120, -70]}},
+        {"type": "Button", "fields": {"onClick": [{"target": {"ref": "backToBattle"}, "component": "LoadLevelOnClickAsync",
+                                                   "method": "OnClick"}]}},
+        {"type": "LoadLevelOnClickAsync", "fields": {"levelName": "Battle"}}],
+        "children": [label("Caption", [0, 0, 0], "BACK", 44, 190, 90)]})
     return {"name": "DemoPanel", "children": children}
 
 

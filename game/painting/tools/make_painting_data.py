@@ -160,11 +160,25 @@ def panel():
     children.append({"name": "SizeCaption", "position": [0, -430, 0], "components": [
         {"type": "Label", "fields": {"text": "Brush size", "fontSize": 40, "color": "#ffffff", "width": 600,
                                      "height": 60, "depth": 42, "alignment": "MiddleCenter"}}]})
+    children.append(back_button())
     return {"name": "PaintPanel", "id": "gui",
             "components": [{"type": "GUIManager", "fields": {"guiTextMode": {"ref": "modeLabel"},
                                                              "sizeSlider": {"ref": "sizeSlider"},
                                                              "painter": {"ref": "painter"}}}],
             "children": children}
+
+
+def back_button():
+    """Top left: back to the battle, loaded in the background like any scene change."""
+    return {"name": "Back", "id": "backToBattle", "components": [
+        {"type": "UiSprite", "fields": {"width": 200, "height": 100, "color": "#606060", "depth": 41, "anchor": "TopLeft",
+                                        "anchorOffset": [120, -70]}},
+        {"type": "Button", "fields": {"onClick": [{"target": {"ref": "backToBattle"}, "component": "LoadLevelOnClickAsync",
+                                                   "method": "OnClick"}]}},
+        {"type": "LoadLevelOnClickAsync", "fields": {"levelName": "Battle"}}],
+        "children": [{"name": "Caption", "components": [{"type": "Label", "fields": {
+            "text": "BACK", "fontSize": 44, "color": "#ffffff", "width": 190, "height": 90, "depth": 42,
+            "alignment": "MiddleCenter"}}]}]}
 
 
 def write_json(path, obj):
