@@ -45,6 +45,8 @@ void GfxScene::Collect(GfxFrame& out) {
     l.intensity = light->intensity;
     l.skyColor = light->skyColor;
     l.groundColor = light->groundColor;
+    l.fogColor = light->fogColor;
+    l.fogDensity = light->fogDensity;
     l.shadows = light->castsShadows();
     l.shadowStrength = light->shadowStrength;
     out.lights.push_back(l);

@@ -29,6 +29,8 @@ struct GfxLight {
   float intensity = 1.0f;
   Color skyColor = Color::White();     // ambient from above
   Color groundColor = Color::White();  // ambient from below
+  Color fogColor = Color::White();
+  float fogDensity = 0.0f;
   bool shadows = true;
   float shadowStrength = 1.0f;
 };

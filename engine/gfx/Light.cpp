@@ -12,6 +12,8 @@ void Light::Describe(TypeBuilder<Light>& t) {
       .Field("intensity", &Light::intensity)
       .Field("skyColor", &Light::skyColor)
       .Field("groundColor", &Light::groundColor)
+      .Field("fogColor", &Light::fogColor)
+      .Field("fogDensity", &Light::fogDensity)
       .Field("shadows", &Light::shadows)
       .Field("shadowStrength", &Light::shadowStrength);
 }

@@ -67,6 +67,9 @@ struct DirectionalLight {
   // those facing straight down (light bounced off the ground), and a wall gets their mean.
   glm::vec3 ambient{0.52f, 0.57f, 0.68f};
   glm::vec3 groundAmbient{0.45f, 0.39f, 0.32f};
+  // Distance haze from the camera: 1 - exp(-fogDensity * distance) of fogColor (0: none).
+  glm::vec3 fogColor{0.72f, 0.78f, 0.86f};
+  float fogDensity = 0.0f;
   bool shadows = true;          // the game's shadow setting; off skips the shadow pass entirely
   float shadowStrength = 0.6f;  // 0 = no darkening, 1 = shadowed parts get ambient only
   // The region the shadow map covers. Empty (min > max) fits it to the shadow-casting meshes.

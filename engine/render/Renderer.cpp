@@ -826,6 +826,9 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
   mesh.Set("uLightColor", light.color * light.intensity);
   mesh.Set("uAmbient", light.ambient);
   mesh.Set("uGroundAmbient", light.groundAmbient);
+  mesh.Set("uFogColor", light.fogColor);
+  mesh.Set("uFogDensity", light.fogDensity);
+  mesh.Set("uCameraPos", frame.camera.position);
   mesh.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(shadowSize)));
   mesh.Set("uShadowNormalOffset", shadowsOn ? shadowTexelWorld * 1.5f : 0.0f);
   mesh.Set("uTexture", 0);

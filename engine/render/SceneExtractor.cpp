@@ -1,5 +1,6 @@
 #include "engine/render/SceneExtractor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -197,7 +198,8 @@ int SceneExtractor::MeshId(const std::shared_ptr<const Model>& model) {
 
 int SceneExtractor::MeshPartId(const std::shared_ptr<const Model>& model, int part) {
   CachedMesh* cached = CachedModel(model);
-  if (!cached || cached->id == 0 || part < 0 || part >= static_cast<int>(cached->parts.size())) return cached ? cached->id : 0;
+  if (!cached || cached->id == 0 || part < 0 || part >= static_cast<int>(cached->parts.size()))
+    return cached ? cached->id : 0;
   int& id = cached->parts[static_cast<std::size_t>(part)];
   if (id < 0) {
     id = gpu_.CreateMesh(ToMeshData(*model, part), model->name + "#" + std::to_string(part));
@@ -330,6 +332,8 @@ void SceneExtractor::ExtractGfx(RenderFrame& frame, int cullingMask) {
     frame.light.intensity = l.intensity;
     frame.light.ambient = {l.skyColor.r, l.skyColor.g, l.skyColor.b};
     frame.light.groundAmbient = {l.groundColor.r, l.groundColor.g, l.groundColor.b};
+    frame.light.fogColor = {l.fogColor.r, l.fogColor.g, l.fogColor.b};
+    frame.light.fogDensity = std::max(0.0f, l.fogDensity);
     frame.light.shadows = l.shadows;
     frame.light.shadowStrength = l.shadowStrength;
   } else {

@@ -27,6 +27,7 @@ uniform mat4 uLightViewProj;
 uniform vec3 uToLight;
 uniform float uShadowNormalOffset;  // world units, about a shadow-map texel and a half
 out vec3 vNormal;
+out vec3 vWorld;
 out vec2 vUv;
 out vec4 vLightPos;
 flat out vec4 vColor;
@@ -36,6 +37,7 @@ void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vWorld = world.xyz;
   vUv = aUv * iUvTransform.xy + iUvTransform.zw;
   vColor = iColor;
   vEmission = iEmission;
@@ -53,6 +55,7 @@ const char* const kMeshFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vNormal;
+in vec3 vWorld;
 in vec2 vUv;
 in vec4 vLightPos;
 flat in vec4 vColor;
@@ -65,6 +68,9 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;        // from the sky, for surfaces facing up
 uniform vec3 uGroundAmbient;  // bounced off the ground, for surfaces facing down
 uniform vec2 uShadowTexel;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uCameraPos;
 out vec4 fragColor;
 
 float Lit() {
@@ -91,7 +97,9 @@ void main() {
   if (vShadowStrength > 0.0 && diffuse > 0.0) shadow = mix(1.0, Lit(), vShadowStrength);
   vec3 ambient = mix(uGroundAmbient, uAmbient, n.y * 0.5 + 0.5);
   vec3 light = ambient + uLightColor * diffuse * shadow;
-  fragColor = vec4(base.rgb * light + vEmission.rgb, base.a);
+  vec3 lit = base.rgb * light + vEmission.rgb;
+  float haze = 1.0 - exp(-uFogDensity * distance(vWorld, uCameraPos));
+  fragColor = vec4(mix(lit, uFogColor, haze), base.a);
 }
 )";
 

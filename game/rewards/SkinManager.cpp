@@ -34,6 +34,16 @@ int StoredSkin(const char* key, int count, const char* what) {
 
 void SkinManager::TowerLayer::DescribeRecord(TypeBuilder<TowerLayer>& t) { t.Field("layers", &TowerLayer::layers); }
 
+void SkinManager::Palette::DescribeRecord(TypeBuilder<Palette>& t) {
+  t.Field("sun", &Palette::sun)
+      .Field("sunIntensity", &Palette::sunIntensity)
+      .Field("skyAmbient", &Palette::skyAmbient)
+      .Field("groundAmbient", &Palette::groundAmbient)
+      .Field("fog", &Palette::fog)
+      .Field("fogDensity", &Palette::fogDensity)
+      .Field("skyTint", &Palette::skyTint);
+}
+
 void SkinManager::Describe(TypeBuilder<SkinManager>& t) {
   t.Field("skyMaterial", &SkinManager::skyMaterial)
       .Field("skyTextures", &SkinManager::skyTextures)
@@ -53,6 +63,8 @@ void SkinManager::Describe(TypeBuilder<SkinManager>& t) {
       .Field("enemyColors", &SkinManager::enemyColors)
       .Field("crashMaterial", &SkinManager::crashMaterial)
       .Field("crashColors", &SkinManager::crashColors)
+      .Field("sun", &SkinManager::sun)
+      .Field("palettes", &SkinManager::palettes)
       .Field("currentLocation", &SkinManager::currentLocation)
       .Method("SetPlayer", &SkinManager::SetPlayer)
       .Method("SetFlag", &SkinManager::SetFlag)
@@ -61,6 +73,7 @@ void SkinManager::Describe(TypeBuilder<SkinManager>& t) {
       .Method("SetSky", &SkinManager::SetSky)
       .Method("SetGround", &SkinManager::SetGround)
       .Method("SetTower", &SkinManager::SetTower)
+      .Method("SetPalette", &SkinManager::SetPalette)
       .Method("RandomEnemy", &SkinManager::RandomEnemy)
       .Method("SetEnemy", &SkinManager::SetEnemy);
 }
@@ -68,14 +81,19 @@ FW_REGISTER_COMPONENT(SkinManager)
 
 std::string SkinManager::CheckContent() const {
   const std::size_t n = skyTextures.size();
-  if (groundColors.size() < n) return "groundColors has " + std::to_string(groundColors.size()) + " entries for " + std::to_string(n) + " locations";
-  if (crashColors.size() < n) return "crashColors has " + std::to_string(crashColors.size()) + " entries for " + std::to_string(n) + " locations";
+  if (groundColors.size() < n)
+    return "groundColors has " + std::to_string(groundColors.size()) + " entries for " + std::to_string(n) +
+           " locations";
+  if (crashColors.size() < n)
+    return "crashColors has " + std::to_string(crashColors.size()) + " entries for " + std::to_string(n) + " locations";
+  if (!palettes.empty() && palettes.size() < n)
+    return "palettes has " + std::to_string(palettes.size()) + " entries for " + std::to_string(n) + " locations";
   if (!towers.empty() && towerLayers.size() < n)
     return "towerLayers has " + std::to_string(towerLayers.size()) + " entries for " + std::to_string(n) + " locations";
   for (std::size_t i = 0; i < towerLayers.size() && !towers.empty(); ++i) {
     if (towerLayers[i].layers.size() < towers.size())
-      return "towerLayers[" + std::to_string(i) + "] has " + std::to_string(towerLayers[i].layers.size()) + " meshes for " +
-             std::to_string(towers.size()) + " tower layers";
+      return "towerLayers[" + std::to_string(i) + "] has " + std::to_string(towerLayers[i].layers.size()) +
+             " meshes for " + std::to_string(towers.size()) + " tower layers";
   }
   return "";
 }
@@ -85,7 +103,9 @@ void SkinManager::OnCreate() {
   ISkinManager::instance = this;
   const std::string problem = CheckContent();
   locationsUsable_ = problem.empty();
-  if (!locationsUsable_) Log::Error("SkinManager on '" + gameObject()->name + "': content error: " + problem + "; the location look is not changed");
+  if (!locationsUsable_)
+    Log::Error("SkinManager on '" + gameObject()->name + "': content error: " + problem +
+               "; the location look is not changed");
   PreloadLooks();
 }
 
@@ -162,6 +182,7 @@ void SkinManager::RandomLocation() {
   SetSky(index);
   SetGround(index);
   SetTower(index);
+  SetPalette(index);
 }
 
 void SkinManager::SetSky(int i) {
@@ -183,6 +204,21 @@ void SkinManager::SetTower(int i) {
   }
   if (crashMaterial && InRange(i, crashColors))
     crashMaterial->mainTextureOffset = Vec2(crashColors[static_cast<std::size_t>(i)], 0.5f);
+}
+
+void SkinManager::SetPalette(int i) {
+  if (!InRange(i, palettes)) return;
+  const Palette& p = palettes[static_cast<std::size_t>(i)];
+  if (Light* light = sun) {
+    light->color = p.sun;
+    light->intensity = p.sunIntensity;
+    light->skyColor = p.skyAmbient;
+    light->groundColor = p.groundAmbient;
+    light->fogColor = p.fog;
+    light->fogDensity = p.fogDensity;
+  }
+  // The sky material is shared with the camera's skybox: the tint colours the picture.
+  if (skyMaterial) skyMaterial->color = p.skyTint;
 }
 
 void SkinManager::RandomEnemy() {

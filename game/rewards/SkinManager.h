@@ -1,5 +1,6 @@
 // Dresses the battle scene: the look of the location (sky texture, ground and crack atlas offsets,
-// the tower's layer meshes), chosen by the level number; the player figure's skin; the flags' skin;
+// the tower's layer meshes, and the light of its air: sun, ambient, haze and sky tint), chosen by
+// the level number; the player figure's skin; the flags' skin;
 // the mobs' colour. The chosen skins persist under "PlayerSkin" and "FlagSkin".
 //
 // The location follows the level being played: before the first frame and again whenever a level
@@ -7,7 +8,8 @@
 // the next and repeats after as many levels as there are locations.
 //
 // Content: the per-location arrays must be at least as long as skyTextures, and every location's
-// tower layer as long as `towers`; a shorter one is reported once at creation as a content error
+// tower layer as long as `towers`, and `palettes` empty (the scene's light stays) or as long as
+// skyTextures; a shorter one is reported once at creation as a content error
 // and its location is never applied (never read past a list). A stored skin index past its list
 // (skins removed by an update) falls back to skin 0 with a log line.
 #pragma once
@@ -18,6 +20,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Resources.h"
+#include "engine/gfx/Light.h"
 #include "engine/gfx/Material.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Sprite.h"
@@ -36,6 +39,19 @@ class SkinManager : public Component, public ISkinManager {
   struct TowerLayer {
     std::vector<std::string> layers;
     static void DescribeRecord(TypeBuilder<TowerLayer>& t);
+  };
+
+  // The light of one location: the sun's colour and strength, the ambient from the sky and the
+  // ground, the distance haze and the tint of the sky picture.
+  struct Palette {
+    Color sun = Color::White();
+    float sunIntensity = 1.0f;
+    Color skyAmbient = Color::White();
+    Color groundAmbient = Color::White();
+    Color fog = Color::White();
+    float fogDensity = 0.0f;
+    Color skyTint = Color::White();
+    static void DescribeRecord(TypeBuilder<Palette>& t);
   };
 
   static constexpr const char* kPlayerSkinKey = "PlayerSkin";
@@ -61,6 +77,8 @@ class SkinManager : public Component, public ISkinManager {
   std::vector<Color> enemyColors;
   Asset<Material> crashMaterial;
   std::vector<float> crashColors;
+  Ref<Light> sun;  // the scene's light the palettes dress
+  std::vector<Palette> palettes;
 
   // The location index RandomLocation chose last (-1 before).
   int currentLocation = -1;
@@ -72,6 +90,7 @@ class SkinManager : public Component, public ISkinManager {
   void SetSky(int i);
   void SetGround(int i);
   void SetTower(int i);
+  void SetPalette(int i);
   void RandomEnemy() override;
   void SetEnemy(int i);
 

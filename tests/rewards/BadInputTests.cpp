@@ -21,7 +21,8 @@ std::string ShopScene(const std::string& shopFields) {
     {"name": "Item0", "id": "i0", "components": [{"type": "ShopItem"}]},
     {"name": "Item1", "id": "i1", "components": [{"type": "ShopItem"}]},
     {"name": "Plain", "id": "plain"},
-    {"name": "Shop", "components": [{"type": "ShopManager", "fields": {)" + shopFields + R"(}}]}
+    {"name": "Shop", "components": [{"type": "ShopManager", "fields": {)" +
+         shopFields + R"(}}]}
   ]})";
 }
 
@@ -31,11 +32,14 @@ TEST_F(RewardsBadInput, ShopListsThatDoNotHoldTogetherAreAContentErrorAndSellNot
     const char* fields;
     const char* says;
   } cases[] = {
-      {"prices short", R"("allSkins": [{"ref": "i0"}, {"ref": "i1"}], "categories": [{"ref": "i0"}, {"ref": "i1"}], "categoryPrices": [10, 20])",
+      {"prices short",
+       R"("allSkins": [{"ref": "i0"}, {"ref": "i1"}], "categories": [{"ref": "i0"}, {"ref": "i1"}], "categoryPrices": [10, 20])",
        "categoryPrices has 2 prices; 3 are needed"},
-      {"no offers", R"("allSkins": [{"ref": "i0"}], "categories": [], "categoryPrices": [10, 20])", "categories (the items offered by the draw) is empty"},
+      {"no offers", R"("allSkins": [{"ref": "i0"}], "categories": [], "categoryPrices": [10, 20])",
+       "categories (the items offered by the draw) is empty"},
       {"no skins", R"("allSkins": [], "categories": [{"ref": "i0"}], "categoryPrices": [10, 20])", "allSkins is empty"},
-      {"offer without item", R"("allSkins": [{"ref": "i0"}], "categories": [{"ref": "plain"}], "categoryPrices": [10, 20])",
+      {"offer without item",
+       R"("allSkins": [{"ref": "i0"}], "categories": [{"ref": "plain"}], "categoryPrices": [10, 20])",
        "categories[0] carries no ShopItem"},
   };
   for (const auto& c : cases) {
@@ -52,7 +56,6 @@ TEST_F(RewardsBadInput, ShopListsThatDoNotHoldTogetherAreAContentErrorAndSellNot
     // The next case on a fresh engine.
     engine_.reset();
     engine_ = std::make_unique<Engine>(MakeConfig());
-
   }
 }
 
@@ -80,6 +83,29 @@ TEST_F(RewardsBadInput, LocationArraysShorterThanTheSkiesAreAContentErrorAndLeav
   skins->SetEnemy(3);
   skins->SetFlag(5);
   EXPECT_EQ(skins->skyMaterial->mainTexture, sky);
+}
+
+TEST_F(RewardsBadInput, APaletteListShorterThanTheSkiesIsAContentErrorAndLeavesTheLight) {
+  LogCapture log;
+  LoadScene(R"({"objects": [
+    {"name": "Sun", "id": "sun", "components": [{"type": "Light", "fields": {"color": [0.9, 0.8, 0.7]}}]},
+    {"name": "Skins", "components": [{"type": "SkinManager", "fields": {
+      "skyMaterial": "templates/rewards/materials/sky",
+      "skyTextures": ["textures/rewards/sky_0", "textures/rewards/sky_1"],
+      "groundMaterial": "templates/rewards/materials/ground", "groundColors": [0, 0.2],
+      "crashMaterial": "templates/rewards/materials/crack", "crashColors": [0, 0.2],
+      "sun": {"ref": "sun"}, "palettes": [{"sun": [1, 0, 0], "sunIntensity": 3}]}}]}
+  ]})");
+  Frames(2);
+  EXPECT_TRUE(log.Contains("palettes has 1 entries for 2 locations"));
+  SkinManager* skins = SkinManager::Instance;
+  ASSERT_TRUE(skins);
+  const Light* sun = skins->sun;
+  ASSERT_TRUE(sun);
+  EXPECT_EQ(sun->color, (Color{0.9f, 0.8f, 0.7f, 1.0f}));
+  skins->SetPalette(1);  // past the list: nothing read, nothing changed
+  EXPECT_EQ(sun->color, (Color{0.9f, 0.8f, 0.7f, 1.0f}));
+  EXPECT_FLOAT_EQ(sun->intensity, 1.0f);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The SkinManager on the battle scene: the location look by level number (sky, ground, tower and
-// cracks), the player and flag skins kept across restarts, the flag video and stored skins that
-// no longer exist.
+// The SkinManager on the battle scene: the location look by level number (sky, ground, tower,
+// cracks and the light of the location), the player and flag skins kept across restarts, the flag video and stored
+// skins that no longer exist.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/gfx/Light.h"
 #include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/Texture.h"
 #include "game/battle/Tower.h"
 #include "tests/rewards/RewardsFixture.h"
 
@@ -23,6 +25,17 @@ class SkinTest : public RewardsTest {
     EXPECT_FLOAT_EQ(s.crashMaterial->mainTextureOffset.x, s.crashColors[i]);
     EXPECT_FLOAT_EQ(s.crashMaterial->mainTextureOffset.y, 0.5f);
     for (std::size_t j = 0; j < s.towers.size(); ++j) EXPECT_EQ(s.towers[j]->mesh, s.towerLayers[i].layers[j]) << j;
+    ASSERT_EQ(s.palettes.size(), s.skyTextures.size());
+    const SkinManager::Palette& p = s.palettes[i];
+    const Light* sun = s.sun;
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->color, p.sun) << "location " << loc;
+    EXPECT_FLOAT_EQ(sun->intensity, p.sunIntensity);
+    EXPECT_EQ(sun->skyColor, p.skyAmbient);
+    EXPECT_EQ(sun->groundColor, p.groundAmbient);
+    EXPECT_EQ(sun->fogColor, p.fog);
+    EXPECT_FLOAT_EQ(sun->fogDensity, p.fogDensity);
+    EXPECT_EQ(s.skyMaterial->color, p.skyTint);
   }
   MeshRenderer& FlagRenderer(int k) const { return *Skins().flags[static_cast<std::size_t>(k)]; }
 };
@@ -40,6 +53,37 @@ TEST_F(SkinTest, TheLocationFollowsTheLevelNumber) {
     Gc().currentLevel = c.level;
     Skins().RandomLocation();
     ExpectLocation(c.location);
+  }
+}
+
+TEST_F(SkinTest, NoLocationsLightBurnsItsGroundToWhite) {
+  // The ground's lit face (facing the sky, the sun straight on) gets the sky ambient plus the sun;
+  // bright grounds (sand, snow) need a weaker light, or their texture clips to a flat white.
+  LoadBattle();
+  const SkinManager& s = Skins();
+  const Texture& atlas = *s.groundMaterial->mainTexture;
+  const int count = s.LocationCount();
+  ASSERT_EQ(static_cast<int>(s.palettes.size()), count);
+  for (int loc = 0; loc < count; ++loc) {
+    // The mean colour of the location's column of the ground atlas.
+    Color mean{0, 0, 0, 0};
+    int n = 0;
+    for (int y = 0; y < atlas.height(); y += 4) {
+      for (int x = loc * atlas.width() / count; x < (loc + 1) * atlas.width() / count; x += 4, ++n) {
+        const Color c = atlas.GetPixel(x, y);
+        mean = {mean.r + c.r, mean.g + c.g, mean.b + c.b, 0};
+      }
+    }
+    const SkinManager::Palette& p = s.palettes[static_cast<std::size_t>(loc)];
+    const float channels[3][3] = {
+        {mean.r, p.skyAmbient.r, p.sun.r}, {mean.g, p.skyAmbient.g, p.sun.g}, {mean.b, p.skyAmbient.b, p.sun.b}};
+    float light = 0;
+    for (const auto& c : channels) {
+      light += (c[1] + c[2] * p.sunIntensity) / 3.0f;
+      EXPECT_LT(c[0] / static_cast<float>(n) * (c[1] + c[2] * p.sunIntensity), 0.97f) << "location " << loc;
+    }
+    // Not mended by dimming the location into mud.
+    EXPECT_GT(light, 0.8f) << "location " << loc;
   }
 }
 
@@ -83,7 +127,8 @@ TEST_F(SkinTest, SkinsAndTheLevelsLookSurviveARestart) {
   EXPECT_EQ(Skins().currentPlayer, 4);
   EXPECT_EQ(Skins().playerMaterial->mainTexture, Skins().playerTextures[4]->mainTexture);
   EXPECT_EQ(Skins().currentFlag, 2);
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(FlagRenderer(k).MaterialAt(1)->mainTexture, Skins().flagMaterials[2]->mainTexture);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(FlagRenderer(k).MaterialAt(1)->mainTexture, Skins().flagMaterials[2]->mainTexture);
   EXPECT_TRUE(Shop().allSkins[4]->isBought);
   ExpectLocation(3);
 }
@@ -101,9 +146,7 @@ TEST_F(SkinTest, TheLastFlagSkinWrapsToTheFirst) {
 }
 
 TEST_F(SkinTest, StoredSkinsPastTheListFallBackToTheDefaultWithALogLine) {
-  const struct {
-    int player, flag;
-  } cases[] = {{8, 0}, {42, 6}, {-3, 99}, {0, -1}};
+  const struct { int player, flag; } cases[] = {{8, 0}, {42, 6}, {-3, 99}, {0, -1}};
   for (const auto& c : cases) {
     Prefs::SetInt("PlayerSkin", c.player);
     Prefs::SetInt("FlagSkin", c.flag);

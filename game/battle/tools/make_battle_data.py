@@ -546,7 +546,9 @@ def ui():
                size=56, anchor='TopLeft'),
         sprite('AlarmIcon', (0, -300), 140, 140, '#ff3030', oid='alarmIcon', active=False, anchor='Top', children=[
             label('Mark', (0, 0), '!', size=110, w=120, h=130)]),
-        obj('Cursor', pos=(0, 0, 0), oid='cursor', comps=[comp('UiSprite', width=46, height=46, color='#ffffffc0', depth=20)]),
+        # A soft glow under the finger (a plain quad would show as a square).
+        obj('Cursor', pos=(0, 0, 0), oid='cursor', comps=[comp('UiSprite', spriteName='paint_dot', width=72, height=72,
+                                                               color='#fff4c0d0', depth=20)]),
     ])
     start_panel = panel('StartPanel', 'startPanel', active=True, color='#00000060', depth='start', children=[
         label('Title', (0, 600), 'FOUR WALLS', size=120, w=1000, h=160),
@@ -744,7 +746,7 @@ def scene():
     logic = obj('Battle', children=[
         obj('GameController', oid='gameController', comps=[gc]),
         obj('MobSpawner', oid='mobSpawner', comps=[spawner]),
-        dict(tpl_obj('rewards/skins'), components=[comp('SkinManager', towers=tower_layer_refs(),
+        dict(tpl_obj('rewards/skins'), components=[comp('SkinManager', towers=tower_layer_refs(), sun=ref('sun'),
                                                         flags=[ref('flagCloth%d' % k) for k in range(4)])]),
     ])
     services = obj('Services', children=[

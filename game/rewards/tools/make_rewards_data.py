@@ -162,6 +162,29 @@ def tower_layers(stages_merlons):
     return layers
 
 
+# The light of each location (SkinManager.Palette): sun colour and strength, ambient from the sky and
+# the ground, haze colour and density, sky picture tint. Bright grounds (sand, snow) get a weaker sun
+# and sky so their lit faces stay below white.
+PALETTES = [
+    # meadow: a clear morning
+    dict(sun=[1.0, 0.93, 0.8], sunIntensity=1.05, skyAmbient=[0.5, 0.57, 0.7], groundAmbient=[0.36, 0.42, 0.28],
+         fog=[0.7, 0.8, 0.9], fogDensity=0.004, skyTint=[1.0, 1.0, 1.0]),
+    # desert: a hot, hazy noon
+    dict(sun=[1.0, 0.88, 0.7], sunIntensity=0.7, skyAmbient=[0.32, 0.34, 0.4], groundAmbient=[0.44, 0.36, 0.26],
+         fog=[0.86, 0.76, 0.6], fogDensity=0.006, skyTint=[1.0, 0.96, 0.9]),
+    # snow: a cold, pale day
+    dict(sun=[0.96, 0.97, 1.0], sunIntensity=0.5, skyAmbient=[0.36, 0.4, 0.45], groundAmbient=[0.46, 0.48, 0.53],
+         fog=[0.78, 0.82, 0.88], fogDensity=0.007, skyTint=[0.95, 0.97, 1.0]),
+    # volcano: red light from the sky, glow from the lava below
+    dict(sun=[1.0, 0.68, 0.48], sunIntensity=1.0, skyAmbient=[0.44, 0.32, 0.3], groundAmbient=[0.6, 0.32, 0.16],
+         fog=[0.36, 0.2, 0.15], fogDensity=0.008, skyTint=[1.0, 0.86, 0.8]),
+    # autumn forest: a low golden sun
+    dict(sun=[1.0, 0.84, 0.6], sunIntensity=1.0, skyAmbient=[0.5, 0.5, 0.56], groundAmbient=[0.46, 0.33, 0.2],
+         fog=[0.8, 0.68, 0.5], fogDensity=0.005, skyTint=[1.0, 0.95, 0.88]),
+]
+assert len(PALETTES) == LOCATIONS
+
+
 def skin_manager_template(stages_merlons):
     return obj('Skins', comps=[comp(
         'SkinManager',
@@ -172,7 +195,8 @@ def skin_manager_template(stages_merlons):
         flagMaterials=[mat_path('flag_%d' % k) for k in range(FLAG_SKINS)],
         flagSprites=['sprites/flag_%d' % k for k in range(FLAG_SKINS)],
         enemyMaterial=mat_path('enemy'), enemyColors=ENEMY_COLORS,
-        crashMaterial=mat_path('crack'), crashColors=[round(i / LOCATIONS, 4) for i in range(LOCATIONS)])])
+        crashMaterial=mat_path('crack'), crashColors=[round(i / LOCATIONS, 4) for i in range(LOCATIONS)],
+        palettes=PALETTES)])
 
 
 # --------------------------------------------------------------------------------------------
