@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/LevelPlay.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -21,7 +22,6 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "game/battle/AutoplayBot.h"
 #include "game/battle/GameController.h"
@@ -34,52 +34,8 @@ using namespace fw;
 using namespace fw::game;
 using fw::test::StartCrowdLevel;
 
-std::unique_ptr<Engine> BattleEngine(std::uint64_t seed) {
-  EngineConfig config;
-  config.headless = true;
-  config.seed = seed;
-  auto engine = std::make_unique<Engine>(config);
-  Platform::Install(*engine, {});
-  return engine;
-}
-
 // A generated level (level 15: two or three waves a side, a boss wave last), played to its end.
-void BM_GeneratedLevel(benchmark::State& state) {
-  Log::SetConsoleLevel(LogLevel::Error);
-  double gameSeconds = 0, wallSeconds = 0;
-  std::uint64_t seed = 1;
-  int won = 0, attempts = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto engine = BattleEngine(seed);
-    Prefs::SetInt("CurrentLevel", 15);
-    Prefs::SetInt("IsTutorial", 0);
-    Prefs::SetInt("FirstMob", 0);
-    if (!engine->scenes().LoadSceneNow("Battle").ok) {
-      state.SkipWithError("the battle scene does not load");
-      return;
-    }
-    engine->Step();
-    AutoplayBot bot(BotSkill{0.25f, 5.0f, 0.95f}, seed++);
-    state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    const double t0 = Time::timeAsDouble();
-    while (bot.reports().empty() && Time::timeAsDouble() - t0 < 900) {
-      bot.Tick();
-      engine->Step();
-    }
-    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    gameSeconds += Time::timeAsDouble() - t0;
-    ++attempts;
-    if (!bot.reports().empty() && bot.reports()[0].won) ++won;
-    state.PauseTiming();
-    engine.reset();
-    state.ResumeTiming();
-  }
-  state.counters["x_real_time"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
-  state.counters["game_s_per_level"] = attempts ? gameSeconds / attempts : 0;
-  state.counters["won"] = attempts ? static_cast<double>(won) / attempts : 0;
-}
+void BM_GeneratedLevel(benchmark::State& state) { fw::bench::PlayLevels(state, 15); }
 BENCHMARK(BM_GeneratedLevel)->Name("Battle/GeneratedLevel")->Unit(benchmark::kMillisecond);
 
 // One side with `mobs` mobs on endless loops of waypoints (ground, wall foot, climb, back down),
@@ -88,14 +44,8 @@ BENCHMARK(BM_GeneratedLevel)->Name("Battle/GeneratedLevel")->Unit(benchmark::kMi
 void BM_SideMobs(benchmark::State& state) {
   Log::SetConsoleLevel(LogLevel::Error);
   const int count = static_cast<int>(state.range(0));
-  auto engine = BattleEngine(3);
-  Prefs::SetInt("IsTutorial", 0);
-  Prefs::SetInt("FirstMob", 0);
-  if (!engine->scenes().LoadSceneNow("Battle").ok) {
-    state.SkipWithError("the battle scene does not load");
-    return;
-  }
-  engine->Step();
+  auto engine = fw::bench::BattleEngine(state, 3);
+  if (!engine) return;
   // FW_BENCH_NO_COLLIDERS=1: the crowd without colliders, to tell the battle's own cost from the
   // physics' (every moved collider is kept in sync for rays and triggers).
   if (!StartCrowdLevel({count, std::getenv("FW_BENCH_NO_COLLIDERS") == nullptr, true})) {

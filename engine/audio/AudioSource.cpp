@@ -145,6 +145,8 @@ void AudioSource::SetTime(float seconds) {
 }
 
 void AudioSource::Sync(Mixer& mixer) {
+  // A silent source (most of them, most frames) has nothing to look up under the mixer's lock.
+  if (voice_.IsNull() && !voiceClip_ && !paused_ && oneShots_.empty()) return;
   if (mixer.IsAlive(voice_)) {
     if (clip.shared() != voiceClip_) {
       // A new clip replaces the one playing, which stops.

@@ -136,22 +136,40 @@ UiBox UiSystem::VisibleRect() const {
 
 void UiSystem::ApplyAnchors() {
   const UiBox visible = VisibleRect();
-  Walk(nodes_);
-  for (const Node& n : nodes_) {
-    for (const auto& c : n.object->components()) {
-      auto* w = As<Widget>(c.get());
-      if (!w || w->anchor == UiAnchor::None || !w->enabled() || w->IsDestroying()) continue;
-      const UiRoot* root = w->root();
-      if (!root) continue;
-      // UiAnchor is None followed by the pivots in order.
-      const Vec2 po = PivotOffset(static_cast<UiPivot>(static_cast<int>(w->anchor) - 1));
-      const Vec2 target = visible.min + visible.size() * po + w->anchorOffset;
-      const Transform* rt = root->transform();
-      Vec3 local = rt->InverseTransformPoint(w->transform()->position());
-      local.x = target.x;
-      local.y = target.y;
-      w->transform()->SetPosition(rt->TransformPoint(local));
+  // Only which objects are shown matters here, so this walk skips the matrices and alphas of the
+  // full one (Walk): it runs every frame over every UI tree for the few anchored widgets.
+  std::vector<const Transform*>& stack = anchorStack_;
+  for (const UiRoot* uiRoot : roots_) {
+    if (!uiRoot->isActiveAndEnabled()) continue;
+    stack.clear();
+    stack.push_back(uiRoot->transform());
+    while (!stack.empty()) {
+      const Transform* t = stack.back();
+      stack.pop_back();
+      const GameObject* go = t->gameObject();
+      if (!go->activeSelf() || go->IsDestroying()) continue;
+      // Children pushed in reverse so they are placed in hierarchy order, parents first.
+      const auto& children = t->children();
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+      PlaceAnchored(*go, visible);
     }
+  }
+}
+
+void UiSystem::PlaceAnchored(const GameObject& go, const UiBox& visible) {
+  for (const auto& c : go.components()) {
+    auto* w = As<Widget>(c.get());
+    if (!w || w->anchor == UiAnchor::None || !w->enabled() || w->IsDestroying()) continue;
+    const UiRoot* root = w->root();
+    if (!root) continue;
+    // UiAnchor is None followed by the pivots in order.
+    const Vec2 po = PivotOffset(static_cast<UiPivot>(static_cast<int>(w->anchor) - 1));
+    const Vec2 target = visible.min + visible.size() * po + w->anchorOffset;
+    const Transform* rt = root->transform();
+    Vec3 local = rt->InverseTransformPoint(w->transform()->position());
+    local.x = target.x;
+    local.y = target.y;
+    w->transform()->SetPosition(rt->TransformPoint(local));
   }
 }
 

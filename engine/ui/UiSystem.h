@@ -35,6 +35,7 @@ namespace fw {
 
 class GameObject;
 class Texture;
+class Transform;
 class UiRoot;
 class Widget;
 
@@ -130,6 +131,7 @@ class UiSystem : public EngineSystem {
   int Order() const override { return 3000; }
 
  private:
+  void PlaceAnchored(const GameObject& go, const UiBox& visible);
   struct Node;
   struct Keyed;
   struct WalkFrame;
@@ -155,6 +157,7 @@ class UiSystem : public EngineSystem {
   // Reused between frames.
   mutable std::vector<Node> nodes_;
   mutable std::vector<WalkFrame> stack_;
+  std::vector<const Transform*> anchorStack_;  // ApplyAnchors' walk, kept to reuse its storage
   mutable std::vector<Keyed> hits_;
   std::vector<Keyed> keys_;
   std::vector<UiDrawItem> sorted_;

@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
 namespace fw {
@@ -66,6 +67,15 @@ class ITakeable {
  public:
   virtual ~ITakeable() = default;
   virtual void Take() = 0;
+};
+
+// Cannon (hazards): a target on a cannon's model that answers a stroke passing over it. Like a
+// mob, it takes the stroke's number and does not start a new stroke, so a finger held on it
+// answers once.
+class IStrokeTarget {
+ public:
+  virtual ~IStrokeTarget() = default;
+  virtual void HitMe(Vec3 hitPoint, Vec3 hitNormal, int touchNum) = 0;
 };
 
 // LootBox (rewards): the chest on the tower top.

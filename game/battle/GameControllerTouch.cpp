@@ -1,5 +1,5 @@
-// GameController: the per-frame touch step (strokes over mobs, pickups, tumours and loot chests),
-// the cursor, the camera rig's turns, glides and circling, the shake and the vibration.
+// GameController: the per-frame touch step (strokes over mobs, pickups, tumours, cannons and loot
+// chests), the cursor, the camera rig's turns, glides and circling, the shake and the vibration.
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -77,6 +77,10 @@ void GameController::TouchStep() {
       tumor->SetTouched();
       ITumorBoss* boss = TumorBoss();
       if (boss && !boss->IsKilled()) tumor->ShowTouched(*boss);
+      return;
+    }
+    if (auto* struck = target->GetComponent<IStrokeTarget>()) {
+      struck->HitMe(hit.point, hit.normal, touchesCount);
       return;
     }
     // Anything else (tower, ground): a new stroke begins for the mobs.

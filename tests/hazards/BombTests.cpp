@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/reflect/Instantiate.h"
+#include "game/battle/HitEffect.h"
 #include "game/battle/Tower.h"
 #include "game/battle/WayPoint.h"
 #include "game/hazards/Bomb.h"
@@ -149,6 +150,53 @@ TEST_F(Bombs, ACannonShowsOneHitEffectPerStroke) {
   EXPECT_EQ(target->transform()->childCount(), 1);
   cannon->HitMe(Vec3(0, 1, 0), Vec3(0, 0, -1), 5);
   EXPECT_EQ(target->transform()->childCount(), 2);
+}
+
+TEST_F(Bombs, AStrokeOverAWallCannonStrikesSparksOncePerStrokeAndEachShotKicksItsBarrel) {
+  Load();
+  StartLevel();
+  BombSpawner* s = SpawnerOf(0);
+  GameObject* spawner = s->gameObject();
+  spawner->SetActive(true);
+  s->timer = 100;  // no shot of its own during the strokes
+  Frames(1);
+  auto sparks = [&] {
+    int n = 0;
+    for (Transform* child : spawner->transform()->children())
+      if (child->gameObject()->GetComponent<HitEffect>() && !child->gameObject()->IsDestroying()) ++n;
+    return n;
+  };
+  // The stroke starts on the wall below the cannon (a new stroke) and stays on the cannon.
+  const Vec3 wall = s->transform()->position() - Vec3(0, 2.5f, 0);
+  const Vec3 body = s->transform()->position() + Vec3(0, 0.3f, 0);
+  const int stroke = gc->touchesCount;
+  std::vector<Vec2> path(7, ScreenOf(body));
+  path[0] = ScreenOf(wall);
+  Drag(path);
+  EXPECT_EQ(sparks(), 1) << "a finger held on the cannon strikes it once";
+  EXPECT_EQ(gc->touchesCount, stroke + 1) << "only the wall started a stroke: the cannon takes it as a mob does";
+  for (Transform* child : spawner->transform()->children()) {
+    if (!child->gameObject()->GetComponent<HitEffect>()) continue;
+    EXPECT_LT(glm::length(child->position() - body), 1.2f) << "the sparks show where the slash met it";
+  }
+
+  // Off the cannon onto the wall below (a new stroke) and back: a second strike.
+  Drag({ScreenOf(wall), ScreenOf(s->transform()->position() + Vec3(0, 0.3f, 0))});
+  EXPECT_EQ(gc->touchesCount, stroke + 2);
+  EXPECT_EQ(sparks(), 2);
+
+  // A shot: the barrel kicks back along the gun and returns once the clip is over.
+  Transform* tube = s->cannon ? s->cannon->transform()->Find("Tube") : nullptr;
+  ASSERT_TRUE(tube) << "the spawner's animator is on its gun, which holds the barrel";
+  const Vec3 rest = tube->localPosition;
+  Random::Script({85});
+  s->SpawnBomb();
+  Frames(4);
+  EXPECT_TRUE(s->cannon->IsInState("Shoot"));
+  EXPECT_LT(tube->localPosition.z, rest.z - 0.1f) << "kicked back";
+  Seconds(0.6);
+  EXPECT_TRUE(s->cannon->IsInState("Idle"));
+  EXPECT_NEAR(glm::length(tube->localPosition - rest), 0.0f, 1e-5f) << "back at rest";
 }
 
 TEST_F(Bombs, TheStandAloneSpawnerTakesAStrongMobInAQuarterOfItsDraws) {

@@ -6,6 +6,7 @@ templates (game/battle/tools/make_battle_data.py); the boss mob templates are wr
 the other mobs and use the effects and materials written here.
 Run from anywhere:  python3 game/hazards/tools/make_hazard_data.py
 """
+import math
 import os
 import sys
 
@@ -53,6 +54,17 @@ def pickup_body(radius):
     return [comp('Rigidbody', mass=1), comp('SphereCollider', radius=radius, isTrigger=True)]
 
 
+def cannon_target(center, size):
+    """What a slash meets on a cannon: its box and the target that strikes sparks where it passes."""
+    return [comp('BoxCollider', center=list(center), size=list(size)), comp('Cannon', hitEffect=tpl('hazards/cannon_spark'))]
+
+
+def shot_motion(barrel_id, kick):
+    """The cannon's animator (its "Shoot" clip plays on every shot) and the barrel's kick during it."""
+    return [comp('Animator', controller='animators/cannon'),
+            comp('CannonRecoil', barrel=ref(barrel_id), kick=list(kick))]
+
+
 def write_templates():
     for name, color in MATERIALS.items():
         write('templates/hazards/materials/%s.json' % name, {'name': name, 'color': color})
@@ -68,13 +80,18 @@ def write_templates():
         mesh('Fuse', 'cylinder', 'fuse', pos=(0, 0.5, 0), scale=(0.12, 0.2, 0.12)),
         glow('Spark', '#ffb040', rate=25, size=(0.15, 0.3), life=0.3, radius=0.05, pos=(0, 0.65, 0))]))
 
-    # The wall cannon: it slides along the wall; the barrel tilts to each shot's elevation.
+    write('templates/hazards/cannon_spark.json', burst('CannonSpark', '#ffe0a0', 12, speed=(2, 4), size=(0.12, 0.25), life=0.3))
+
+    # The wall cannon: it slides along the wall; the barrel tilts to each shot's elevation and kicks
+    # back as it fires; a slash over it strikes sparks.
     write('templates/hazards/bomb_spawner.json', obj('BombSpawner', comps=[
-        comp('BombSpawner', bombTemplate=tpl('hazards/bomb'), force=620, gun=ref('gun'), whereToShoot=ref('muzzle'))], children=[
+        comp('BombSpawner', bombTemplate=tpl('hazards/bomb'), force=620, gun=ref('gun'), whereToShoot=ref('muzzle'),
+             cannon=ref('gun'))] + cannon_target(center=(0, 0.55, 0), size=(1.2, 1.6, 0.9)), children=[
         mesh('Carriage', 'box', 'cannon', scale=(1.2, 0.5, 0.9)),
-        obj('Gun', oid='gun', pos=(0, 0.3, 0), rot=(-90, 0, 0), children=[
-            mesh('Barrel', 'cylinder', 'cannon', pos=(0, 0, 0.5), rot=(90, 0, 0), scale=(0.45, 0.6, 0.45)),
-            mesh('Band', 'cylinder', 'cannon_band', pos=(0, 0, 0.95), rot=(90, 0, 0), scale=(0.52, 0.08, 0.52)),
+        obj('Gun', oid='gun', pos=(0, 0.3, 0), rot=(-90, 0, 0), comps=shot_motion('tube', (0, 0, -0.35)), children=[
+            obj('Tube', oid='tube', children=[
+                mesh('Barrel', 'cylinder', 'cannon', pos=(0, 0, 0.5), rot=(90, 0, 0), scale=(0.45, 0.6, 0.45)),
+                mesh('Band', 'cylinder', 'cannon_band', pos=(0, 0, 0.95), rot=(90, 0, 0), scale=(0.52, 0.08, 0.52))]),
             obj('Muzzle', oid='muzzle', pos=(0, 0, 1.3))])]))
 
     # A coin: a gold disc facing the camera.
@@ -104,10 +121,15 @@ def write_templates():
         base = 62 if sense > 0 else 118
         forces = [{'force': 600 + 40 * k, 'angle': base + sense * 5 * k} for k in range(4)]
         tilt = -(90 - 62) * sense
+        # The barrel's axis (its local y, turned by the tilt) points along the shot; it kicks back down it.
+        axis = (-math.sin(math.radians(tilt)), math.cos(math.radians(tilt)), 0)
+        barrel = name.lower() + '_barrel'
         cannons.append(obj(name, pos=pos, oid=name.lower(), active=False, comps=[
-            comp('BonusSpawner', bombTemplate=tpl('hazards/coin'), forces=forces)], children=[
+            comp('BonusSpawner', bombTemplate=tpl('hazards/coin'), forces=forces, cannon=ref(name.lower()))] +
+            shot_motion(barrel, tuple(round(-0.3 * a, 4) for a in axis)) +
+            cannon_target(center=(0, 0.45, 0), size=(1.2, 1.3, 1.0)), children=[
             mesh('Carriage', 'box', 'cannon', scale=(1.2, 0.5, 1.0)),
-            mesh('Barrel', 'cylinder', 'coin_rim', pos=(0, 0.6, 0), rot=(0, 0, tilt), scale=(0.5, 0.7, 0.5))]))
+            dict(mesh('Barrel', 'cylinder', 'coin_rim', pos=(0, 0.6, 0), rot=(0, 0, tilt), scale=(0.5, 0.7, 0.5)), id=barrel)]))
     write('templates/hazards/bonus_level.json', obj('BonusLevel', comps=[
         comp('BonusLevel', bonusSpawners=[ref(c['id']) for c in cannons])], children=cannons))
 
