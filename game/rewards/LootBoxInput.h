@@ -1,5 +1,6 @@
 // Taps on the loot box grid: when a touch begins (or the mouse button goes down) while the grid
-// shows its boxes, a ray from the grid's camera through the touch opens the LootBox it hits.
+// shows its boxes, a ray from the grid's camera through the touch opens the LootBox it hits. A box
+// that is also a Chest opens only while a key is held, spends it and steps forward to show its coins.
 #pragma once
 
 #include "engine/camera/Camera.h"

@@ -1,6 +1,6 @@
-// A grid of loot boxes with attempts (icons per attempt, a video button for more attempts). Nothing
-// in the game opens the grid; its operations are kept as the boxes' second home: a tap on a grid box
-// opens it through LootBox::Tap whatever the attempts, and its own reward step gives nothing.
+// A grid of loot boxes with attempts (icons per attempt, a video button for more attempts). The chest
+// panel shows its room through one (ChestRoom: the attempts are the keys held); the grid's own
+// operations open a tapped box through LootBox::Tap, and its own reward step gives nothing.
 #pragma once
 
 #include <vector>

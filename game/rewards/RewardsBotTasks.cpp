@@ -1,5 +1,5 @@
 // What the autoplay bot does with the rewards between levels, as a player would and only by tapping:
-// it opens the chests of the chest panel with its keys (and takes the three-keys video once), opens
+// it opens the chests of the chest room with its keys (and takes the three-keys video once), opens
 // the loot chest on the tower (watching the video when the chest asks for one), and buys a skin by
 // draw when it can afford one, wearing the skin it got. Per level it reports "chests" (money from
 // chests), "lootBox" ("skin", "money" or null) and "skinsOwned" (the running total).
@@ -14,9 +14,10 @@
 #include "game/battle/BotTask.h"
 #include "game/battle/GameController.h"
 #include "game/battle/Tower.h"
-#include "game/rewards/Chest.h"
+#include "game/rewards/ChestRoom.h"
 #include "game/rewards/ChestsManager.h"
 #include "game/rewards/LootBox.h"
+#include "game/rewards/LootBoxManager.h"
 #include "game/rewards/RewardsServices.h"
 #include "game/rewards/ShopManager.h"
 
@@ -46,17 +47,7 @@ class ChestPanelTask : public BotTask {
     bot.report()["chests"] = rewards::Money() - moneyAtShow_;
     if (gc.keys > 0) {
       waitSince_ = -1;
-      // The next chest whose reward is not showing yet; all shown: open the first again.
-      Chest* pick = nullptr;
-      for (Chest* c : panel->GetComponentsInChildren<Chest>()) {
-        if (!Active(c->gameObject())) continue;
-        if (!pick) pick = c;
-        if (!Active(c->rewardGroup)) {
-          pick = c;
-          break;
-        }
-      }
-      return pick && bot.Tap(*pick->gameObject());
+      return TapNextChest(bot, *panel);
     }
     if (waitSince_ >= 0) {
       // The keys video is playing: wait for it to pay, or give up on it.
@@ -72,6 +63,26 @@ class ChestPanelTask : public BotTask {
   }
 
  private:
+  // Taps the first closed chest of the chest room where it is drawn, once the fly-in has brought it
+  // to where a finger would touch it.
+  static bool TapNextChest(BotContext& bot, GameObject& panel) {
+    const auto* room = panel.GetComponent<ChestRoom>();
+    const LootBoxManager* grid = room ? room->lootBoxManager.Get() : nullptr;
+    const Camera* cam = grid ? grid->camLootBox.Get() : nullptr;
+    if (!cam || !grid->IsShowBoxes()) return false;
+    for (const Ref<LootBox>& ref : grid->lootBoxes) {
+      const LootBox* box = ref;
+      if (!box || box->isOpened) continue;
+      const Vec3 s = cam->WorldToScreenPoint(box->transform()->position() + Vec3(0, 0.4f, 0));
+      RaycastHit hit;
+      if (s.z <= 0 || !Physics::Raycast(cam->ScreenPointToRay(s), &hit) || hit.gameObject() != box->gameObject())
+        return true;
+      bot.Stroke({Vec2(s)});
+      return true;
+    }
+    return false;
+  }
+
   int moneyAtShow_ = -1;
   double waitSince_ = -1;
 };
@@ -92,7 +103,8 @@ class LootChestTask : public BotTask {
     Tower* tower = gc.myTower;
     LootBox* box = tower && tower->chestScript ? tower->chestScript->GetComponent<LootBox>() : nullptr;
     // Only from the win panel: the chest and flag panels cover the tower.
-    if (!box || !Active(tower->myChest) || !Active(gc.winPanel) || Active(gc.flagPanel) || Active(gc.chestPanel)) return false;
+    if (!box || !Active(tower->myChest) || !Active(gc.winPanel) || Active(gc.flagPanel) || Active(gc.chestPanel))
+      return false;
     if (!box->lastReward.empty()) {
       bot.report()["lootBox"] = box->lastReward;
       pending_ = false;
@@ -116,7 +128,8 @@ class LootChestTask : public BotTask {
     const Vec3 s = cam->WorldToScreenPoint(box->transform()->position() + Vec3(0, 0.4f, 0));
     // The camera glides to the win view first: a finger taps once the chest is what it would touch.
     RaycastHit hit;
-    const bool onChest = s.z > 0 && Physics::Raycast(cam->ScreenPointToRay(s), &hit) && hit.gameObject() == box->gameObject();
+    const bool onChest =
+        s.z > 0 && Physics::Raycast(cam->ScreenPointToRay(s), &hit) && hit.gameObject() == box->gameObject();
     if (!onChest) {
       if (firstLook_ < 0) firstLook_ = now;
       if (now - firstLook_ < 3.0) return true;
@@ -166,7 +179,8 @@ class ShopTask : public BotTask {
     if (shop.isDrawing) return true;  // the selector hops; the block covers the buttons
     if (shop.OwnedSkins() == boughtBefore_ && shop.CanDraw()) return bot.Press(panel, "RandomizeCategory");
     // Wear the skin the draw gave: turn to its page, then tap it.
-    if (ShopItem* got = shop.ci; got && got->isBought && SkinManagerWears() != got->index && shop.OwnedSkins() > boughtBefore_) {
+    if (ShopItem* got = shop.ci;
+        got && got->isBought && SkinManagerWears() != got->index && shop.OwnedSkins() > boughtBefore_) {
       if (Active(got->gameObject())) return bot.Tap(*got->gameObject());
       return bot.Press(panel, "SkinsRight");
     }

@@ -8,8 +8,11 @@
 #include <functional>
 #include <set>
 
+#include "engine/camera/Camera.h"
 #include "engine/camera/Screen.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/reflect/StateDump.h"
@@ -82,6 +85,23 @@ class Reachability : public fw::test::EngineTest, public ::testing::WithParamInt
     Frames(120);  // panels, flags and chest arrows that come with a delay
   }
 
+  // Taps the chests of the chest room, drawn by the screen's camera, until no key is left; fails
+  // when a tap on a chest where it is drawn spends no key.
+  void SpendKeysInTheChestRoom() {
+    const Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    for (int i = 0; i < 6 && gc->keys > 0; ++i) {
+      const GameObject* box = engine().scenes().FindObject("LootGrid/Slot" + std::to_string(i) + "/Box");
+      ASSERT_TRUE(box) << "chest " << i;
+      const int keys = gc->keys;
+      Input::Script().Tap(Vec2(cam->WorldToScreenPoint(box->transform()->position() + Vec3(0, 0.4f, 0))));
+      for (int f = 0; f < 10 && !Input::Script().done(); ++f) Frames(1);
+      Frames(1);
+      ASSERT_EQ(gc->keys, keys - 1) << GetParam().name << ": a tap on chest " << i << " where it is drawn";
+    }
+    ASSERT_EQ(gc->keys, 0);
+  }
+
   static std::vector<State> States() {
     return {
         {"start", [](Reachability& t) { t.Fresh(); }},
@@ -108,7 +128,9 @@ class Reachability : public fw::test::EngineTest, public ::testing::WithParamInt
            t.EndLevel(false);
          }},
         {"new flag", [](Reachability& t) { t.InPlay(0, 99.0f), t.EndLevel(true); }},
-        {"chest", [](Reachability& t) { t.InPlay(3), t.EndLevel(true); }},
+        // With three keys the chest room's chests are what a finger taps; its buttons show once the
+        // keys are spent on them.
+        {"chest, keys spent", [](Reachability& t) { t.InPlay(3), t.EndLevel(true), t.SpendKeysInTheChestRoom(); }},
         {"bonus win",
          [](Reachability& t) {
            t.InPlay();

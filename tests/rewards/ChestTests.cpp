@@ -6,6 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Label.h"
 #include "game/rewards/Chest.h"
+#include "game/rewards/ChestRoom.h"
+#include "game/rewards/LootBoxManager.h"
 #include "tests/rewards/RewardsFixture.h"
 
 namespace fw::game::test_rewards {
@@ -13,7 +15,11 @@ namespace {
 
 class ChestTest : public RewardsTest {
  protected:
-  Chest& ChestAt(int i) const { return *Find("UI Root/ChestPanel/Chests/Chest" + std::to_string(i))->GetComponent<Chest>(); }
+  // The chests are the boxes of the panel's chest room.
+  Chest& ChestAt(int i) const {
+    const LootBoxManager& grid = *Gc().chestsManager->GetComponent<ChestRoom>()->lootBoxManager;
+    return *grid.lootBoxes.at(static_cast<std::size_t>(i))->GetComponent<Chest>();
+  }
   // The chest panel shown as a level won with three keys shows it.
   void ShowPanelWithKeys(int keys) {
     Gc().AddKey(keys - Gc().keys);
@@ -80,7 +86,8 @@ TEST_F(ChestTest, ThreeChestsSpendTheKeysThenTheVideoGivesThreeMoreOncePerShowin
     ChestAt(i).OnClick();
     EXPECT_EQ(Gc().keys, 2 - i);
     EXPECT_EQ(Prefs::GetInt("Keys", -1), 2 - i);
-    for (std::size_t k = 0; k < panel.miniChests.size(); ++k) EXPECT_EQ(Shown(panel.miniChests[k]), static_cast<int>(k) < 2 - i);
+    for (std::size_t k = 0; k < panel.miniChests.size(); ++k)
+      EXPECT_EQ(Shown(panel.miniChests[k]), static_cast<int>(k) < 2 - i);
   }
   EXPECT_FALSE(Shown(panel.howMuchToOpenGroup));
   EXPECT_TRUE(Shown(panel.btnNoThanks));

@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
 #include "game/battle/Tower.h"
 #include "game/services/AdsManager.h"
 
@@ -46,6 +48,17 @@ GameObject* RewardsTest::Find(const std::string& path) const {
   for (Scene* s : engine_->scenes().liveScenes())
     if (GameObject* go = s->FindPath(path)) return go;
   return nullptr;
+}
+
+bool RewardsTest::Active(const std::string& path) const {
+  const GameObject* go = Find(path);
+  return go && go->activeInHierarchy();
+}
+
+void RewardsTest::TapScreen(Vec2 at) {
+  Input::Script().Tap(at);
+  for (int i = 0; i < 10 && !Input::Script().done(); ++i) Frames(1);
+  Frames(1);
 }
 
 void RewardsTest::SetMoney(int amount) { Wallet().AddCurrency(amount - Wallet().currency, false); }

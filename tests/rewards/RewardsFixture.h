@@ -37,6 +37,10 @@ class RewardsTest : public test::EngineTest {
   // An object of the battle scene by its path of names.
   GameObject* Find(const std::string& path) const;
 
+  // The object exists and is active in the hierarchy.
+  bool Active(const std::string& path) const;
+  // Taps a point of the screen (pixels, origin bottom-left) through the scripted input.
+  void TapScreen(Vec2 at);
   // Sets the money held.
   void SetMoney(int amount);
   // Waits until a rewarded video can be shown, then until the one on screen (if any) has closed.

@@ -1,15 +1,17 @@
 // The rewards' panels and buttons in the shipped battle scene, pressed as a finger would press them:
 // taps at their place on screen through the engine's input. The shop from the start and win panels,
-// its draw, pages, skins and back button; the chest panel's chests, keys video and leave button; the
-// loot chest on the tower; the new flag's video button.
+// its draw, pages, skins and back button; the chest panel's chests (boxes of its room), keys video and leave button;
+// the loot chest on the tower; the new flag's video button.
 #include <gtest/gtest.h>
 
 #include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
-#include "game/battle/Tower.h"
 #include "engine/ui/Label.h"
+#include "game/battle/Tower.h"
 #include "game/rewards/Chest.h"
+#include "game/rewards/ChestRoom.h"
+#include "game/rewards/LootBoxManager.h"
 #include "tests/rewards/RewardsFixture.h"
 
 namespace fw::game::test_rewards {
@@ -25,16 +27,8 @@ class TapTest : public RewardsTest {
     RewardsTest::SetUp();
     Prefs::SetInt("IsTutorial", 0);  // no tutorial offer over the start panel
   }
-  bool Active(const std::string& path) const {
-    const GameObject* go = Find(path);
-    return go && go->activeInHierarchy();
-  }
-  std::string ItemPath(int k) const { return std::string(kShopPanel) + "/Page" + std::to_string(k / 4) + "/Item" + std::to_string(k); }
-  // Taps a point of the screen (pixels, origin bottom-left) through the scripted input.
-  void TapScreen(Vec2 at) {
-    Input::Script().Tap(at);
-    for (int i = 0; i < 10 && !Input::Script().done(); ++i) Frames(1);
-    Frames(1);
+  std::string ItemPath(int k) const {
+    return std::string(kShopPanel) + "/Page" + std::to_string(k / 4) + "/Item" + std::to_string(k);
   }
 };
 
@@ -42,7 +36,8 @@ TEST_F(TapTest, TheShopOpensFromTheStartPanelSellsByDrawAndDressesInOwnedSkinsOn
   LoadBattle();
   ASSERT_TRUE(TapObject("UI Root/StartPanel/ShopButton"));
   ASSERT_TRUE(Active(kShopPanel));
-  EXPECT_EQ(Find(kShopPanel + std::string("/Price/Amount"))->GetComponent<Label>()->text, std::to_string(Shop().categoryPrices[1]));
+  EXPECT_EQ(Find(kShopPanel + std::string("/Price/Amount"))->GetComponent<Label>()->text,
+            std::to_string(Shop().categoryPrices[1]));
 
   // A locked skin refuses the tap.
   ASSERT_TRUE(TapObject(ItemPath(2)));
@@ -118,20 +113,30 @@ TEST_F(TapTest, ThreeKeysOpenTheChestPanelWhoseChestsAndButtonsWorkByTaps) {
   Gc().GameOver(true);
   ASSERT_TRUE(Active("UI Root/ChestPanel"));
   EXPECT_FALSE(Active("UI Root/WinPanel"));
+  // The chests are the boxes of the panel's room, tapped where its camera draws them.
+  const LootBoxManager& grid = *Gc().chestsManager->GetComponent<ChestRoom>()->lootBoxManager;
+  const Camera& cam = *grid.camLootBox;
+  const auto tapChest = [&](int i) {
+    const LootBox& box = *grid.lootBoxes.at(static_cast<std::size_t>(i));
+    TapScreen(Vec2(cam.WorldToScreenPoint(box.transform()->position() + Vec3(0, 0.4f, 0))));
+  };
+  const auto chestAt = [&](int i) -> const Chest& {
+    return *grid.lootBoxes.at(static_cast<std::size_t>(i))->GetComponent<Chest>();
+  };
+  Frames(60);  // the boxes fly in
   const int before = Wallet().currency;
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapObject("UI Root/ChestPanel/Chests/Chest" + std::to_string(i)));
+  for (int i = 0; i < 3; ++i) tapChest(i);
   EXPECT_EQ(Gc().keys, 0);
   // Each opened chest shows its reward: the coins it paid, or an empty chest.
   int shownCoins = 0;
   for (int i = 0; i < 3; ++i) {
-    const Chest& chest = *Find("UI Root/ChestPanel/Chests/Chest" + std::to_string(i))->GetComponent<Chest>();
-    EXPECT_TRUE(chest.rewardGroup->activeSelf());
-    if (chest.groupCoin->activeSelf()) shownCoins += chest.coinsReward;
+    EXPECT_TRUE(chestAt(i).rewardGroup->activeSelf());
+    if (chestAt(i).groupCoin->activeSelf()) shownCoins += chestAt(i).coinsReward;
   }
   EXPECT_EQ(Wallet().currency - before, shownCoins);
   const int spent = Wallet().currency;
-  ASSERT_TRUE(TapObject("UI Root/ChestPanel/Chests/Chest0")) << "an opened chest can be tapped again";
-  EXPECT_EQ(Wallet().currency, spent) << "without keys it gives nothing";
+  tapChest(3);
+  EXPECT_EQ(Wallet().currency, spent) << "without keys a chest gives nothing";
 
   // The keys video, once.
   WaitForVideo();
@@ -140,8 +145,8 @@ TEST_F(TapTest, ThreeKeysOpenTheChestPanelWhoseChestsAndButtonsWorkByTaps) {
   EXPECT_EQ(Gc().keys, 3);
   EXPECT_FALSE(Active("UI Root/ChestPanel/Chests/BtnAddKeys"));
   EXPECT_FALSE(Active("UI Root/ChestPanel/ContinueButton")) << "no leaving while keys remain";
-  // The three new keys open the chests again, though their rewards still show.
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(TapObject("UI Root/ChestPanel/Chests/Chest" + std::to_string(i)));
+  // The three new keys open the three chests still shut.
+  for (int i = 3; i < 6; ++i) tapChest(i);
   EXPECT_EQ(Gc().keys, 0);
   ASSERT_TRUE(TapObject("UI Root/ChestPanel/ContinueButton"));
   EXPECT_TRUE(Gc().isGameOn);

@@ -598,13 +598,15 @@ def ui():
         button('RestartButton', (0, -260), 'TRY AGAIN', [call('gameController', 'GameController', 'ShowIntNoTimer')] +
                start_game('losePanel'), w=560, h=140, oid='loseRestartButton'),
     ])
-    chest_panel = panel('ChestPanel', 'chestPanel', children=[
-        label('Title', (0, 460), 'THREE KEYS!', size=100, w=1000, h=150),
-        label('Hint', (0, 300), 'Open the chests with your keys', size=44, w=1000),
-        button('ContinueButton', (0, -300), 'CONTINUE', next_level('chestPanel'), w=560, h=150, oid='chestContinueButton'),
+    # The chests are boxes of the chest room, drawn by its own camera in the clear middle of the panel.
+    chest_panel = panel('ChestPanel', 'chestPanel', color='#00000000', children=[
+        label('Title', (0, 820), 'THREE KEYS!', size=100, w=1000, h=150),
+        label('Hint', (0, 710), 'Open the chests with your keys', size=44, w=1000),
+        button('ContinueButton', (0, -760), 'CONTINUE', next_level('chestPanel'), w=560, h=150, oid='chestContinueButton'),
         # The chests and keys; the continue button leaves once the keys are spent.
         dict(tpl_obj('rewards/chest_panel'), id='chestsContent', components=[
-            comp('ChestsManager', btnNoThanks=ref('chestContinueButton'))]),
+            comp('ChestsManager', btnNoThanks=ref('chestContinueButton')),
+            comp('ChestRoom', lootBoxManager=ref('LootGrid/Camera'), room=ref('lootGrid'), battleCamera=ref('mainCamera'))]),
     ])
     flag_panel = panel('FlagPanel', 'flagPanel', depth='flag', children=[
         label('Title', (0, 460), 'A NEW FLAG!', size=100, w=1000, h=150),
@@ -732,6 +734,8 @@ def scene():
         camera_rig(),
         obj('Sides', children=frames),
         obj('Bots', oid='bots'),
+        # The chest panel's room, far below the battlefield; shown with the panel.
+        dict(tpl_obj('rewards/loot_grid'), id='lootGrid', position=[0, -300, 0]),
         # Hazards: the bonus level's coin cannons, the key drops, the tracing mini-game objects, the
         # figure and flags turning with the camera, and a stand-alone mob spawner (switched off).
         hazard('hazards/bonus_level', 'BonusLevel', 'bonusLevel', fields={'BonusLevel': {'btnX5': ref('btnX5')}}),

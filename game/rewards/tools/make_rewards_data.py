@@ -66,6 +66,9 @@ def write_materials():
         material('flag_%d' % k, color='#ffffff', mainTexture=tex('flag_%d' % k))
     # Loot chest.
     material('chest_wood', color='#a0602a')
+    # The chest room's floor and back wall.
+    material('room_floor', color='#6a4a34')
+    material('room_wall', color='#3c3050')
     material('chest_band', color='#e8c040')
     material('domino', color='#ffffff', mainTexture='sprites/shop_skin_0', unlit=True, transparent=True)
     material('glow', color='#ffffff', mainTexture=tex('glow'), unlit=True, transparent=True)
@@ -241,6 +244,57 @@ def loot_chest_template():
     return obj('LootChest', active=False, children=[box])
 
 
+# The chest room: the chest panel's chests as a grid of boxes with its own camera, far below the
+# battlefield so neither camera sees the other's world. Six boxes: three keys and, once per
+# showing, three more from the video, one box each.
+GRID_BOXES = [(x, z) for z in (-1.4, 1.4) for x in (-2.1, 0.0, 2.1)]
+GRID_COIN_PILE = [((0, 0.72, 0), (0, 0, 0)), ((0.3, 0.8, 0.1), (20, 0, 10)), ((-0.3, 0.78, -0.1), (-15, 0, -20)),
+                  ((0.05, 0.9, -0.05), (10, 30, 35)), ((-0.1, 0.98, 0.15), (-30, 0, 15))]
+
+
+def grid_box(i, x, z):
+    sid, bid = 'slot%d' % i, 'gridBox%d' % i
+    lid = obj('Lid', pos=(0, 0.62, 0.5), oid='gridLid%d' % i, children=[
+        mesh('Top', 'box', 'chest_wood', pos=(0, 0.12, -0.5), scale=(1.45, 0.25, 1.05)),
+        mesh('Band', 'box', 'chest_band', pos=(0, 0.12, -0.5), scale=(0.2, 0.27, 1.07))])
+    coins = [mesh('Coin%d' % k, 'cylinder', 'coin', pos=p, rot=r, scale=(0.42, 0.04, 0.42)) for k, (p, r) in enumerate(GRID_COIN_PILE)]
+    # The opened look: a glow behind the chest, and the coins when it paid.
+    opened = obj('Opened', oid='gridOpened%d' % i, active=False, children=[
+        mesh('Glow', 'quad', 'glow', pos=(0, 1.0, 0.7), scale=(2.4, 2.4, 1)),
+        obj('Coins', oid='gridCoins%d' % i, active=False, children=coins),
+        mesh('Skin', 'quad', 'domino', pos=(0, 1.7, -0.7), scale=(1.4, 1.4, 1), oid='gridSkin%d' % i, active=False)])
+    box = obj('Box', oid=bid, comps=[
+        comp('Animator', controller='animators/grid_box'),
+        comp('LootBox', lootBoxSelectAnimation=ref(sid), cap=ref('gridLid%d' % i), skinNumbers=[]),
+        comp('Chest', rewardGroup=ref('gridOpened%d' % i), groupCoin=ref('gridCoins%d' % i), groupSkin=ref('gridSkin%d' % i),
+             skinIndex=i),
+        comp('BoxCollider', center=[0, 0.45, 0], size=[1.8, 1.4, 1.4])], children=[
+        mesh('Body', 'box', 'chest_wood', pos=(0, 0.3, 0), scale=(1.4, 0.7, 1.0)),
+        mesh('BandL', 'box', 'chest_band', pos=(-0.45, 0.3, 0), scale=(0.12, 0.72, 1.02)),
+        mesh('BandR', 'box', 'chest_band', pos=(0.45, 0.3, 0), scale=(0.12, 0.72, 1.02)),
+        mesh('Lock', 'box', 'chest_band', pos=(0, 0.55, -0.52), scale=(0.25, 0.3, 0.06)),
+        lid, opened])
+    # A chosen chest steps towards the camera to show what it held.
+    return obj('Slot%d' % i, pos=(x, 0, z), oid=sid, comps=[comp('LootBoxSelectAnimation', finishOffset=[0, 0.3, 0.9])],
+               children=[box])
+
+
+def loot_grid_template():
+    slots = [grid_box(i, x, z) for i, (x, z) in enumerate(GRID_BOXES)]
+    boxes = [ref('gridBox%d' % i) for i in range(len(GRID_BOXES))]
+    background = obj('Background', oid='gridBackground', children=[
+        mesh('Floor', 'plane', 'room_floor', pos=(0, 0, 0), scale=(2.4, 1, 2.4)),
+        obj('Wall', pos=(0, 4, -4.5), scale=(24, 8, 0.4), comps=[
+            comp('MeshRenderer', mesh='box', materials=[mat_path('room_wall')], castShadows=False)])])
+    # The camera looks back along -Z at the boxes' fronts (the fly-in turns them to face +Z).
+    camera = obj('Camera', pos=(0, 7.0, 10.5), rot=(32, 180, 0), oid='gridCamera', comps=[
+        comp('Camera', fieldOfView=50, nearClipPlane=0.3, farClipPlane=60, clearFlags='SolidColor', backgroundColor='#2a2038'),
+        comp('LootBoxShowAnimation', boxes=boxes, startOffset=[0, 6, 0], startAngle=[0, 90, 0]),
+        comp('LootBoxManager', lootBoxes=boxes, background=ref('gridBackground')),
+        comp('LootBoxInput', camLootBox=ref('gridCamera'))])
+    return obj('LootGrid', active=False, children=[camera, background] + slots)
+
+
 def loot_burst_template():
     return obj('LootBurst', comps=[
         comp('ParticleSystem', duration=0.5, loop=False, playOnAwake=True, startLifetime=[0.5, 0.9], startSpeed=[3, 6],
@@ -282,29 +336,21 @@ def uicall(target, component, method, argument=None):
 
 
 def chest_panel_template():
-    """The chests of the chest panel (a child of the battle's ChestPanel, which holds the title and
-    the leave button that the battle patches in as btnNoThanks)."""
-    chests = []
-    for i, x in enumerate((-330, 0, 330)):
-        cid = 'chest%d' % i
-        # The reward look lets taps through: with keys from the video, opened chests open again.
-        reward = ui_sprite('Reward', (0, 0), 280, 280, 'chest_open', depth=16, oid=cid + 'Reward', active=False, children=[
-            obj('Coins', oid=cid + 'Coins', active=False, children=[
-                ui_sprite('Coin', (-50, -95), 70, 70, 'coin', depth=17),
-                ui_label('Amount', (30, -95), '0', size=52, color='#ffe060', w=140, h=70, depth=18, oid=cid + 'Amount')]),
-            obj('Skin', oid=cid + 'Skin', active=False, children=[ui_label('Text', (0, -95), 'A SKIN!', size=44, w=240, depth=18)])])
-        chests.append(obj('Chest%d' % i, pos=(x, 40, 0), oid=cid, comps=[
-            comp('UiSprite', width=280, height=280, spriteName='chest_closed', color='#ffffff', depth=14),
-            comp('Button', onClick=[uicall(cid, 'Chest', 'OnClick')]),
-            comp('Chest', rewardGroup=ref(cid + 'Reward'), groupCoin=ref(cid + 'Coins'), groupSkin=ref(cid + 'Skin'),
-                 coinsAmount=ref(cid + 'Amount'), skinIndex=i)], children=[reward]))
-    keys = [ui_sprite('Key%d' % i, (-110 + 110 * i, 230), 100, 100, 'key', depth=14, oid='key%d' % i) for i in range(3)]
+    """The keys, hint and buttons of the chest panel (a child of the battle's ChestPanel, which holds the
+    title and the leave button that the battle patches in as btnNoThanks). The chests themselves are
+    the boxes of the chest room (loot_grid.json), which the battle patches in as the ChestRoom's grid."""
+    keys = [ui_sprite('Key%d' % i, (-110 + 110 * i, 600), 100, 100, 'key', depth=14, oid='key%d' % i) for i in range(3)]
+    coins = obj('Coins', pos=(0, -470, 0), children=[
+        ui_sprite('Coin', (-90, 0), 80, 80, 'coin', depth=14),
+        ui_label('Amount', (40, 0), '', size=64, color='#ffe060', w=220, h=90, depth=15, oid='chestCoins')])
     return obj('Chests', oid='chests', comps=[
         comp('Widget', width=1080, height=1920, depth=12),
         comp('ChestsManager', howMuchToOpenGroup=ref('howMuch'), miniChests=[ref('key%d' % i) for i in range(3)],
-             btnAddKeys=ref('btnAddKeys'))], children=keys + chests + [
-        ui_label('HowMuch', (0, -170), 'Tap a chest: each key opens one', size=44, w=1000, depth=15, oid='howMuch'),
-        ui_button('BtnAddKeys', (0, -150), '+3 KEYS (video)', [uicall('chests', 'ChestsManager', 'ShowAds')], w=560,
+             btnAddKeys=ref('btnAddKeys')),
+        comp('ChestRoom', coinsAmount=ref('chestCoins'))], children=keys + [
+        coins,
+        ui_label('HowMuch', (0, -590), 'Tap a chest: each key opens one', size=44, w=1000, depth=15, oid='howMuch'),
+        ui_button('BtnAddKeys', (0, -590), '+3 KEYS (video)', [uicall('chests', 'ChestsManager', 'ShowAds')], w=560,
                   color='#a07a20', depth=14, oid='btnAddKeys', active=False)])
 
 
@@ -374,6 +420,7 @@ def write_templates(stages_merlons):
     write('templates/rewards/skins.json', skin_manager_template(stages_merlons))
     write('templates/rewards/loot_chest.json', loot_chest_template())
     write('templates/rewards/loot_burst.json', loot_burst_template())
+    write('templates/rewards/loot_grid.json', loot_grid_template())
     write('templates/rewards/chest_panel.json', chest_panel_template())
     write('templates/rewards/shop.json', shop_template())
 

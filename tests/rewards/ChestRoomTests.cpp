@@ -1,0 +1,182 @@
+// The chest room of the shipped battle scene: a level won with three keys shows the chest panel, whose
+// chests are boxes drawn by the room's own camera; a finger opens them at their place on screen, each
+// with one key, the keys video once per showing, and the panel's continue button goes on to the
+// next level with the battle camera back on screen.
+#include <gtest/gtest.h>
+
+#include "engine/camera/Camera.h"
+#include "engine/camera/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiSystem.h"
+#include "game/rewards/Chest.h"
+#include "game/rewards/ChestRoom.h"
+#include "game/rewards/LootBoxManager.h"
+#include "tests/rewards/RewardsFixture.h"
+
+namespace fw::game::test_rewards {
+namespace {
+
+using fw::test::TapObject;
+
+constexpr const char* kPanel = "UI Root/ChestPanel";
+
+class ChestRoomTest : public RewardsTest {
+ protected:
+  void SetUp() override {
+    RewardsTest::SetUp();
+    Prefs::SetInt("IsTutorial", 0);
+  }
+  // Plays level 1 from the start panel and wins it holding `keys`.
+  void WinWithKeys(int keys) {
+    Prefs::SetInt("Keys", keys);
+    LoadBattle();
+    ASSERT_TRUE(TapObject("UI Root/StartPanel/PlayButton"));
+    Frames(2);
+    Gc().GameOver(true);
+    Frames(1);
+  }
+  ChestRoom& Room() const { return *Gc().chestsManager->GetComponent<ChestRoom>(); }
+  LootBoxManager& Grid() const { return *Room().lootBoxManager; }
+  Camera& RoomCamera() const { return *Grid().camLootBox; }
+  LootBox& BoxAt(int i) const { return *Grid().lootBoxes[static_cast<std::size_t>(i)]; }
+  Chest& ChestAt(int i) const { return *BoxAt(i).GetComponent<Chest>(); }
+  int Boxes() const { return static_cast<int>(Grid().lootBoxes.size()); }
+  int OpenedBoxes() const {
+    int n = 0;
+    for (int i = 0; i < Boxes(); ++i) n += BoxAt(i).isOpened ? 1 : 0;
+    return n;
+  }
+  // Where a finger touches box i as the room's camera draws it (its lid's middle).
+  Vec2 ScreenOf(int i) const {
+    return Vec2(RoomCamera().WorldToScreenPoint(BoxAt(i).transform()->position() + Vec3(0, 0.4f, 0)));
+  }
+  void TapBox(int i) { TapScreen(ScreenOf(i)); }
+  // The boxes fly in one after another; a finger waits until they stand.
+  void WaitForTheFlyIn() { Frames(60); }
+};
+
+// (The taps that spend the keys and the keys video are in TapTests.)
+TEST_F(ChestRoomTest, TheRoomsCameraDrawsWhileThePanelShowsAndOpenedChestsTakeNoKey) {
+  WinWithKeys(3);
+  ASSERT_TRUE(Active(kPanel));
+  // The room's camera draws the screen instead of the battle's.
+  EXPECT_EQ(Camera::main(), &RoomCamera());
+  EXPECT_FALSE(Gc().myCamera->enabled());
+  ASSERT_EQ(Boxes(), 6) << "three keys and three more from the video, one chest each";
+  WaitForTheFlyIn();
+  EXPECT_FALSE(Active("UI Root/ChestArrow")) << "the arrow points at the tower's chest, which the room hides";
+
+  const int before = Wallet().currency;
+  TapBox(1);
+  ASSERT_TRUE(BoxAt(1).isOpened);
+  EXPECT_EQ(OpenedBoxes(), 1) << "the tap opened the chest under the finger, and only that one";
+  EXPECT_EQ(Gc().keys, 2);
+  const std::string shown = Find(kPanel + std::string("/Chests/Coins/Amount"))->GetComponent<Label>()->text;
+  EXPECT_EQ(shown, ChestAt(1).groupCoin->activeSelf() ? std::to_string(ChestAt(1).coinsReward) : "0");
+  EXPECT_EQ(Wallet().currency - before, ChestAt(1).groupCoin->activeSelf() ? ChestAt(1).coinsReward : 0);
+  // The opened chest stepped forward, towards the camera, to show what it held.
+  ASSERT_TRUE(RunUntil(
+      [&] { return BoxAt(1).transform()->position().z > BoxAt(1).transform()->parent()->position().z + 0.8f; }, 1));
+  TapBox(1);
+  EXPECT_EQ(Gc().keys, 2) << "an opened chest takes no key";
+  for (const int keyIcon : {0, 1}) EXPECT_TRUE(Active(kPanel + std::string("/Chests/Key") + std::to_string(keyIcon)));
+  EXPECT_FALSE(Active(kPanel + std::string("/Chests/Key2")));
+
+  TapBox(2);
+  TapBox(3);
+  ASSERT_EQ(Gc().keys, 0);
+  ASSERT_TRUE(TapObject(kPanel + std::string("/ContinueButton")));
+  Frames(1);
+  EXPECT_TRUE(Gc().isGameOn) << "the next level is under way";
+  EXPECT_EQ(Gc().currentLevel, 2);
+  EXPECT_EQ(Camera::main(), Gc().myCamera.Get()) << "the battle camera draws again";
+  EXPECT_FALSE(Grid().gameObject()->activeInHierarchy());
+}
+
+TEST_F(ChestRoomTest, QuickTapsOpenNoMoreChestsThanThereAreKeys) {
+  WinWithKeys(3);
+  WaitForTheFlyIn();
+  TapBox(0);
+  TapBox(1);
+  ASSERT_EQ(Gc().keys, 1);
+  // Two fingers' worth of taps on two chests in two frames, with one key.
+  Input::Script().Tap(ScreenOf(2));
+  Input::Script().Tap(ScreenOf(3));
+  for (int f = 0; f < 10 && !Input::Script().done(); ++f) Frames(1);
+  Frames(1);
+  EXPECT_EQ(Gc().keys, 0);
+  EXPECT_EQ(OpenedBoxes(), 3);
+}
+
+TEST_F(ChestRoomTest, TheRoomShowsClosedAgainAtTheNextWinWithThreeKeys) {
+  WinWithKeys(3);
+  WaitForTheFlyIn();
+  for (int i = 0; i < 3; ++i) TapBox(i);
+  ASSERT_EQ(OpenedBoxes(), 3);
+  ASSERT_TRUE(TapObject(kPanel + std::string("/ContinueButton")));
+  Frames(2);
+  Gc().AddKey(3);
+  Gc().GameOver(true);
+  Frames(1);
+  ASSERT_TRUE(Active(kPanel));
+  EXPECT_EQ(OpenedBoxes(), 0);
+  for (int i = 0; i < Boxes(); ++i) EXPECT_FALSE(ChestAt(i).rewardGroup->activeSelf()) << "box " << i;
+  EXPECT_EQ(Find(kPanel + std::string("/Chests/Coins/Amount"))->GetComponent<Label>()->text, "0");
+  WaitForTheFlyIn();
+  TapBox(4);
+  EXPECT_TRUE(BoxAt(4).isOpened);
+  EXPECT_EQ(Gc().keys, 2);
+}
+
+// The room's camera draws the whole window, the panel's UI lays out on the reference screen: at each
+// phone shape every chest stands on screen where no widget of the panel covers it, and a tap there
+// opens that chest.
+struct Shape {
+  const char* name;
+  int width, height;
+};
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+
+class ChestRoomShapes : public ChestRoomTest, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(ChestRoomShapes, EveryChestIsOnScreenClearOfThePanelAndOpensUnderAFinger) {
+  Screen::SetResolution(GetParam().width, GetParam().height);
+  WinWithKeys(3);
+  WaitForTheFlyIn();
+  for (int i = 0; i < Boxes(); ++i) {
+    if (Gc().keys == 0) Gc().AddKey(3);
+    const Vec2 at = ScreenOf(i);
+    EXPECT_GT(at.x, 0) << "box " << i;
+    EXPECT_LT(at.x, static_cast<float>(Screen::width())) << "box " << i;
+    EXPECT_GT(at.y, 0) << "box " << i;
+    EXPECT_LT(at.y, static_cast<float>(Screen::height())) << "box " << i;
+    for (const char* widget : {"/Chests/Coins/Amount", "/Chests/HowMuch", "/Chests/Key0", "/Hint", "/ContinueButton"}) {
+      Vec2 center;
+      std::string why;
+      const GameObject* w = Find(kPanel + std::string(widget));
+      ASSERT_TRUE(w) << widget;
+      const float scale =
+          std::min(static_cast<float>(Screen::width()) / 1080.0f, static_cast<float>(Screen::height()) / 1920.0f);
+      if (!UiSystem::Get().TapPoint(*w, center, why)) continue;  // not shown now
+      EXPECT_GT(std::abs(center.y - at.y), 80.0f * scale) << "box " << i << " under " << widget;
+    }
+    // The touch there goes to the panel's backdrop, never to one of its buttons.
+    for (const Transform* t = UiSystem::Get().HitTest(at) ? UiSystem::Get().HitTest(at)->transform() : nullptr; t;
+         t = t->parent())
+      EXPECT_FALSE(t->GetComponent<Button>()) << "box " << i << " lies under the button " << t->gameObject()->name;
+    const int keys = Gc().keys;
+    TapBox(i);
+    EXPECT_TRUE(BoxAt(i).isOpened) << "box " << i;
+    EXPECT_EQ(Gc().keys, keys - 1) << "box " << i;
+  }
+}
+
+const Shape kShapes[] = {{"9x16", 1080, 1920}, {"9x19_5", 1080, 2340}, {"3x4", 1440, 1920}};
+INSTANTIATE_TEST_SUITE_P(Shapes, ChestRoomShapes, ::testing::ValuesIn(kShapes),
+                         [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace fw::game::test_rewards
