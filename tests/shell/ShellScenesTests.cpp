@@ -1,13 +1,20 @@
-// The shell's buttons on the shipped scenes, pressed by taps: the settings panel's ways into the
-// painting and demos scenes and their way back to the battle, the privacy policy link, the purchase
-// button that a build without purchases hides, and the settings window's entrance.
+// The shell's buttons and small behaviours on the shipped scenes, buttons pressed by taps: the
+// settings panel's ways into the painting and demos scenes and their way back to the battle, the
+// privacy policy link, the purchase button that a build without purchases hides, the panels'
+// entrances, the marker over the loot chest and the cursor's sparks while the battle is frozen.
+#include "engine/anim/TweenAlpha.h"
 #include "engine/anim/TweenScale.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/Screen.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/device/UrlOpener.h"
+#include "engine/gfx/ParticleSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Widget.h"
 #include "game/battle/GameController.h"
 #include "game/shell/StoreSettings.h"
 #include "tests/support/TestSupport.h"
@@ -116,6 +123,106 @@ TEST_F(ShellScenesTest, TheSettingsWindowGrowsIntoPlaceEachTimeItOpensAlsoWhileP
   EXPECT_LT(scale(), 0.95f);
   Frames(20);
   EXPECT_FLOAT_EQ(scale(), 1.0f);
+}
+
+// Each time the win panel shows, its texts fade and slide into their designed places one after
+// another; after a second everything stands where the layout puts it.
+TEST_F(ShellScenesTest, TheWinPanelsTextsArriveOneByOneEachTimeItShows) {
+  StartBattle();
+  GameController* gc = GameController::Instance.Get();
+  const char* texts[] = {"Title", "RewardCaption", "Reward", "FlagCaption", "FlagPercent"};
+  auto text = [&](const char* name) { return engine().scenes().FindObject(std::string("UI Root/WinPanel/") + name); };
+  std::vector<Vec3> designed;
+  for (const char* name : texts) designed.push_back(text(name)->transform()->localPosition);
+  for (int win = 0; win < 2; ++win) {
+    SCOPED_TRACE(win);
+    ASSERT_TRUE(test::TapObject(win == 0 ? "UI Root/StartPanel/PlayButton" : "UI Root/WinPanel/NextButton"));
+    Frames(5);
+    gc->GameOver(true);
+    Frames(1);
+    // The first is on its way, the last has not set off yet.
+    const float firstAlpha = text(texts[0])->GetComponent<TweenAlpha>()->value();
+    EXPECT_GT(firstAlpha, 0.0f);
+    EXPECT_LT(firstAlpha, 1.0f);
+    EXPECT_FLOAT_EQ(text(texts[4])->GetComponent<TweenAlpha>()->value(), 0.0f);
+    EXPECT_GT(text(texts[4])->transform()->localPosition.y, designed[4].y);
+    Seconds(1);
+    for (std::size_t i = 0; i < designed.size(); ++i) {
+      EXPECT_FLOAT_EQ(text(texts[i])->GetComponent<TweenAlpha>()->value(), 1.0f) << texts[i];
+      EXPECT_NEAR(glm::distance(text(texts[i])->transform()->localPosition, designed[i]), 0.0f, 1e-3f) << texts[i];
+    }
+  }
+}
+
+TEST_F(ShellScenesTest, TheLosePanelsTitleLandsEachTimeTheTowerFalls) {
+  StartBattle();
+  GameController* gc = GameController::Instance.Get();
+  Transform* title = engine().scenes().FindObject("UI Root/LosePanel/Title")->transform();
+  for (int loss = 0; loss < 2; ++loss) {
+    SCOPED_TRACE(loss);
+    ASSERT_TRUE(test::TapObject(loss == 0 ? "UI Root/StartPanel/PlayButton" : "UI Root/LosePanel/RestartButton"));
+    Frames(5);
+    gc->GameOver(false);
+    Frames(1);
+    EXPECT_GT(title->localScale.x, 1.2f);
+    Seconds(1);
+    EXPECT_FLOAT_EQ(title->localScale.x, 1.0f);
+  }
+}
+
+struct Shape {
+  const char* name;
+  int width, height;
+};
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.name; }
+
+class ChestMarkerTest : public ShellScenesTest, public ::testing::WithParamInterface<Shape> {};
+
+// The arrow stands just above the loot chest on screen, at every window shape, and follows it while
+// the camera flies to the win pose.
+TEST_P(ChestMarkerTest, TheArrowStandsOverTheLootChestAtEveryWindowShape) {
+  Screen::SetResolution(GetParam().width, GetParam().height);
+  Prefs::SetInt("CurrentLevel", 4);
+  StartBattle();
+  ASSERT_TRUE(test::TapObject("UI Root/StartPanel/PlayButton"));
+  Frames(5);
+  GameController::Instance->GameOver(true);
+  GameObject* arrow = engine().scenes().FindObject("UI Root/ChestArrow");
+  GameObject* chest = engine().scenes().FindObject("Tower/LootChest");
+  ASSERT_TRUE(arrow && chest);
+  int seen = 0;
+  for (int step = 0; step < 4; ++step) {
+    Seconds(0.6);
+    if (!arrow->activeInHierarchy()) continue;
+    const Vec2 at = UiSystem::Get().UiToScreen(arrow->GetComponent<Widget>()->UiBounds().center());
+    const Vec3 below = Camera::main()->WorldToScreenPoint(chest->transform()->position());
+    EXPECT_NEAR(at.x, below.x, 2.0f);
+    EXPECT_GT(at.y, below.y) << "above the chest";
+    EXPECT_LT(at.y - below.y, 0.15f * static_cast<float>(GetParam().height)) << "close to it";
+    ++seen;
+  }
+  EXPECT_GE(seen, 2) << "the arrow showed after the win, over the camera's flight and after it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ChestMarkerTest,
+                         ::testing::Values(Shape{"tall", 1080, 2340}, Shape{"classic", 1080, 1920},
+                                           Shape{"wide", 1440, 1920}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A tap on the pause button leaves sparks under the finger; while the battle is frozen they play
+// out in real time instead of hanging on screen until play resumes.
+TEST_F(ShellScenesTest, TheCursorsSparksPlayOutWhileTheBattleIsPaused) {
+  StartBattle();
+  ASSERT_TRUE(test::TapObject("UI Root/StartPanel/PlayButton"));
+  Frames(5);
+  ASSERT_TRUE(test::TapObject("UI Root/GamePanel/PauseButton"));
+  ASSERT_EQ(Time::timeScale(), 0.0f);
+  ParticleSystem* sparks =
+      engine().scenes().FindObject("CameraContainer/Main Camera/CursorSparkle")->GetComponent<ParticleSystem>();
+  ASSERT_GT(sparks->particleCount(), 0) << "the tap left sparks";
+  Frames(90);  // a second and a half of real time; no game time passes
+  EXPECT_EQ(sparks->particleCount(), 0);
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "still paused";
 }
 
 }  // namespace

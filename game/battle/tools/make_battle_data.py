@@ -379,6 +379,7 @@ def tower():
     spots = [obj('CrackSpot%d' % k, pos=p, oid='crackSpot%d' % k)
              for k, p in enumerate([(0, 9, -WALL - 0.2), (WALL + 0.2, 7, 0), (0, 8, WALL + 0.2), (-WALL - 0.2, 10, 0)])]
     chest = dict(tpl_obj('rewards/loot_chest'), id='lootChest', position=[0, TOP + 0.05, 0])
+    chest_marker = obj('ChestMarker', pos=(0, TOP + 2.2, 0), oid='chestMarker')
     figure = obj('FigurePose', pos=(0, TOP + 0.5, 1.8), oid='figurePose', children=[
         obj('Defender', oid='defender', comps=[
             comp('Animator', controller='animators/tower_player'),
@@ -394,7 +395,7 @@ def tower():
              hitEffect=tpl('battle/hit_marker'), flags=[ref('flag%d' % k) for k in range(4)], myChest=ref('lootChest'),
              chestScript=ref('Tower/LootChest/Box')),
         comp('BoxCollider', center=[0, TOP / 2, 0], size=[2 * WALL, TOP, 2 * WALL])],
-        children=models + flags + spots + [chest, figure] + poses)
+        children=models + flags + spots + [chest, chest_marker, figure] + poses)
 
 
 def tower_layer_refs():
@@ -428,7 +429,10 @@ def camera_rig():
         obj('CursorSparkle', pos=(0, 0, 4), oid='cursorSparkle', comps=[
             comp('ParticleSystem', duration=1, loop=False, playOnAwake=False, startLifetime=0.3, startSpeed=[0.2, 0.6],
                  startSize=[0.05, 0.12], startColor='#fff2a0', rateOverTime=40, shape='Sphere', shapeRadius=0.05,
-                 blend='Additive')])])]
+                 blend='Additive'),
+            # Taps on the pause menu and the hints that freeze the battle sparkle too, instead of
+            # leaving frozen sparks on screen until play resumes.
+            comp('ParticleNoTimeScale')])])]
     for name, (p, t) in poses.items():
         children.append(obj(name, pos=p, rot=look(p, t), oid=name[0].lower() + name[1:]))
     return obj('CameraContainer', oid='cameraContainer', comps=[
@@ -523,6 +527,21 @@ def economy_buttons(prefix, y):
             achievements]
 
 
+def tween_in_when_shown(prefix, items, slide=(0, 0), step=0.08, duration=0.3):
+    """Fades and slides the given objects into place, one after another, each time their panel shows."""
+    alphas, moves = [], []
+    for i, o in enumerate(items):
+        at = o['position']
+        o.setdefault('components', []).extend([
+            comp('TweenAlpha', enabled=False, duration=duration, delay=i * step, **{'from': 0, 'to': 1}),
+            comp('TweenPosition', enabled=False, duration=duration, delay=i * step, easing='OutQuad',
+                 **{'from': [at[0] + slide[0], at[1] + slide[1], 0], 'to': at})])
+        o['id'] = o.get('id') or prefix + o['name']
+        alphas.append(ref(o['id']))
+        moves.append(ref(o['id']))
+    return comp('TweenWhenShown', tweenAlphas=alphas, tweenPositions=moves)
+
+
 def ui():
     start_game = lambda panel_id: [call('switch_' + panel_id, 'PanelSwitch', 'Switch'), call('gameController', 'GameController', 'StartNewGame')]
     # Between levels: an interstitial (held back by the ads layer's own timer) and, where due, the
@@ -579,6 +598,9 @@ def ui():
         button('NextButton', (0, -320), 'NEXT LEVEL', next_level('winPanel'), w=560, h=150, oid='winNextButton'),
         button('ShopButton', (0, -500), 'SKINS', [call('shop', 'PanelSwitch', 'Switch')], w=560, h=120, color='#3a5a9a'),
     ] + economy_buttons('win', -680))
+    # The texts arrive one by one; the buttons stand still, ready for a tap.
+    win_texts = [c for c in win_panel['children'] if c.get('name') in ('Title', 'RewardCaption', 'Reward', 'FlagCaption', 'FlagPercent')]
+    win_panel['components'].append(tween_in_when_shown('win', win_texts, slide=(0, 60)))
     bonus_panel = panel('WinPanelBonus', 'winPanelBonus', children=[
         label('Title', (0, 460), 'BONUS!', size=110, w=1000, h=150),
         label('RewardCaption', (0, 340), 'Coins collected', size=44),
@@ -598,6 +620,12 @@ def ui():
         button('RestartButton', (0, -260), 'TRY AGAIN', [call('gameController', 'GameController', 'ShowIntNoTimer')] +
                start_game('losePanel'), w=560, h=140, oid='loseRestartButton'),
     ])
+    # The title lands with a thud each time the tower falls.
+    lose_title = lose_panel['children'][1]
+    lose_title['id'] = 'loseTitle'
+    lose_title['components'].append(comp('TweenScale', enabled=False, duration=0.35, easing='OutBack',
+                                         **{'from': [1.6, 1.6, 1], 'to': [1, 1, 1]}))
+    lose_panel['components'].append(comp('TweenScaleWhenShown', ts=ref('loseTitle')))
     # The chests are boxes of the chest room, drawn by its own camera in the clear middle of the panel.
     chest_panel = panel('ChestPanel', 'chestPanel', color='#00000000', children=[
         label('Title', (0, 820), 'THREE KEYS!', size=100, w=1000, h=150),
@@ -625,8 +653,10 @@ def ui():
                   children=[label('Text', (0, 0), 'Bosses take many strokes!', size=56, w=1000)])
     hint3 = panel('Tut3', 'tut3', color='#000000b0', depth='hint',
                   children=[label('Text', (0, 0), 'Touch the coins to collect them!', size=56, w=1000)])
+    # The arrow over the loot chest follows the chest's place on screen, whatever the window's shape.
     arrow = sprite('ChestArrow', (0, 420), 90, 120, '#ffe060', oid='chestArrow', active=False, children=[
         label('Arrow', (0, 0), 'v', size=90, w=90, h=120)])
+    arrow['components'].append(comp('SetMarker', anchor=ref('chestMarker')))
     screens = []
     texts = ['Mobs run at your tower from every side.', 'Swipe over them: every new stroke takes a hit point.',
              'Clear all four walls to win the level!']
