@@ -10,6 +10,7 @@
 #include "game/economy/RewardedVideoController.h"
 #include "game/hazards/BonusLevel.h"
 #include "game/hazards/HazardSounds.h"
+#include "game/shell/UiBehaviours.h"
 
 namespace fw::game {
 
@@ -29,7 +30,8 @@ int Takeable::Taken(ObjectType type) { return takenCount[static_cast<int>(type)]
 void Takeable::Describe(TypeBuilder<Takeable>& t) {
   t.Field("objectType", &Takeable::objectType)
       .Field("isTaked", &Takeable::isTaked)
-      .Field("myParticle", &Takeable::myParticle);
+      .Field("myParticle", &Takeable::myParticle)
+      .Field("feedback", &Takeable::feedback);
   t.Method("Take", &Takeable::Take);
 }
 FW_REGISTER_COMPONENT(Takeable)
@@ -64,6 +66,12 @@ void Takeable::Take() {
       if (gc && gc->myTower) gc->myTower->LoseHP(1);
       break;
     }
+  }
+  if (feedback && objectType != ObjectType::Key) {
+    Quat facing(1, 0, 0, 0);
+    if (Camera* cam = Camera::main()) facing = math::LookRotation(cam->transform()->position() - at);
+    GameObject* mark = Instantiate(feedback.Get(), at, facing);
+    if (GoodAndMiss* gm = mark ? mark->GetComponent<GoodAndMiss>() : nullptr) gm->Init(objectType == ObjectType::Coin);
   }
   Destroy(gameObject(), kTakenSeconds);
 }

@@ -18,6 +18,7 @@ class Takeable : public Component, public ITakeable {
   ObjectType objectType = ObjectType::Bomb;
   bool isTaked = false;
   Ref<GameObject> myParticle;  // template of the pick-up effect
+  Ref<GameObject> feedback;    // template of the good (coin) or bad (bomb) mark over the pick-up
 
   void Take() override;
   // How many pickups of a type were taken since the engine started (the autoplay report's tally).

@@ -83,6 +83,8 @@ std::set<std::string>& ReportedMissing() {
   static std::set<std::string> names;
   return names;
 }
+// Once per engine: a new engine (a test's) reports its missing texts afresh.
+[[maybe_unused]] const bool kReportedReset = (Engine::RegisterStaticReset([] { ReportedMissing().clear(); }), true);
 
 struct StringHash {
   using is_transparent = void;

@@ -15,8 +15,11 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
+#include "engine/reflect/Instantiate.h"
+#include "game/battle/BattleHooks.h"
 #include "game/battle/GameController.h"
 #include "game/shell/StoreSettings.h"
+#include "game/shell/UiBehaviours.h"
 #include "tests/support/TestSupport.h"
 
 namespace fw::game {
@@ -223,6 +226,34 @@ TEST_F(ShellScenesTest, TheCursorsSparksPlayOutWhileTheBattleIsPaused) {
   Frames(90);  // a second and a half of real time; no game time passes
   EXPECT_EQ(sparks->particleCount(), 0);
   EXPECT_EQ(Time::timeScale(), 0.0f) << "still paused";
+}
+
+// A coin taken in the bonus level shows its good mark, a bomb its bad one; each mark pops up over
+// the pick-up and goes when its tween ends.
+TEST_F(ShellScenesTest, TakenCoinsAndBombsShowTheirMarkAndTheMarkGoes) {
+  StartBattle();
+  struct Case {
+    const char* pickup;
+    bool good;
+  };
+  for (const Case c : {Case{"hazards/coin", true}, Case{"hazards/bomb", false}}) {
+    SCOPED_TRACE(c.pickup);
+    GameObject* pickup = Instantiate(engine().scenes().GetTemplate(c.pickup), Vec3(0, 6, -12), Quat(1, 0, 0, 0));
+    ASSERT_NE(pickup, nullptr);
+    pickup->GetComponent<ITakeable>()->Take();
+    GoodAndMiss* mark = nullptr;
+    for (GameObject* root : engine().scenes().active().GetRootObjects())
+      if (GoodAndMiss* g = root->GetComponent<GoodAndMiss>()) mark = g;
+    ASSERT_NE(mark, nullptr);
+    EXPECT_NEAR(glm::distance(mark->transform()->position(), Vec3(0, 6, -12)), 0.0f, 1e-3f);
+    EXPECT_EQ(mark->good->activeSelf(), c.good);
+    EXPECT_EQ(mark->miss->activeSelf(), !c.good);
+    const Ref<GameObject> alive(mark->gameObject());
+    Seconds(0.3);
+    EXPECT_TRUE(alive);
+    Seconds(0.5);
+    EXPECT_FALSE(alive) << "gone when its tween ended";
+  }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ def write_templates():
 
     # A bomb: black ball with a burning fuse. Touching it in a drag sets it off (Takeable Bomb).
     write('templates/hazards/bomb.json', obj('Bomb', comps=pickup_body(0.6) + [
-        comp('Takeable', objectType='Bomb', myParticle=tpl('hazards/bomb_blast')), comp('Bomb')], children=[
+        comp('Takeable', objectType='Bomb', myParticle=tpl('hazards/bomb_blast'), feedback=tpl('shell/GoodMiss')), comp('Bomb')], children=[
         mesh('Ball', 'sphere', 'bomb', scale=0.9),
         mesh('Fuse', 'cylinder', 'fuse', pos=(0, 0.5, 0), scale=(0.12, 0.2, 0.12)),
         glow('Spark', '#ffb040', rate=25, size=(0.15, 0.3), life=0.3, radius=0.05, pos=(0, 0.65, 0))]))
@@ -96,7 +96,7 @@ def write_templates():
 
     # A coin: a gold disc facing the camera.
     write('templates/hazards/coin.json', obj('Coin', comps=pickup_body(0.75) + [
-        comp('Takeable', objectType='Coin', myParticle=tpl('hazards/coin_sparkle')), comp('Coin')], children=[
+        comp('Takeable', objectType='Coin', myParticle=tpl('hazards/coin_sparkle'), feedback=tpl('shell/GoodMiss')), comp('Coin')], children=[
         mesh('Disc', 'cylinder', 'coin', rot=(90, 0, 0), scale=(0.9, 0.08, 0.9)),
         mesh('Rim', 'cylinder', 'coin_rim', rot=(90, 0, 0), scale=(0.6, 0.1, 0.6))]))
 

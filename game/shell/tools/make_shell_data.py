@@ -81,7 +81,8 @@ def rate_window():
                comps=[comp('Widget', width=1080, height=1920, color='#000000b0', depth=depth, blocksTouches=True),
                       comp('StarRate_Pref', textRate=ref('rateText'), textAfterRate=ref('rateThanks'),
                            stars=[ref('star%d' % (i + 1)) for i in range(5)], starsParent=ref('stars'),
-                           deltaEnableStar=0.2)],
+                           deltaEnableStar=0.2),
+                      comp('Panel', depth=70)],
                children=[
                    obj('Frame', None, [comp('UiSprite', width=940, height=700, color='#1c2438', depth=depth + 1)]),
                    label('Text', 'RateText', (0, 200), (860, 200), 54, depth + 2, oid='rateText'),
@@ -135,6 +136,20 @@ def loading_scene():
     ]}
 
 
+# The mark over a pick-up: "+1" for a good one (a coin), "-1" for a bad one (a bomb); it pops up and
+# goes when its tween ends.
+def good_miss():
+    return obj('GoodMiss', comps=[
+        comp('GoodAndMiss', good=ref('good'), miss=ref('miss')),
+        {'type': 'TweenScale', 'fields': {'from': [0.3, 0.3, 0.3], 'to': [1, 1, 1], 'duration': 0.6, 'easing': 'OutBack',
+                                          'ignoreTimeScale': False,
+                                          'onFinishedCalls': [{'target': ref('mark'), 'component': 'GoodAndMiss',
+                                                               'method': 'EndTween'}]}}],
+        oid='mark', children=[
+            obj('Good', (0, 1.2), [comp('WorldText', text='+1', size=1.0, color='#ffe060')], oid='good'),
+            obj('Miss', (0, 1.2), [comp('WorldText', text='-1', size=1.0, color='#ff4040')], oid='miss', active=False)])
+
+
 # The text table: one file of entries per subsystem, read by the scene's LanguageTexts.
 TEXT_FILES = ['texts/shell.json', 'texts/ui.json']
 
@@ -147,4 +162,5 @@ write('templates/shell/LanguageTexts.json', language_texts())
 write('templates/shell/RateWindow.json', rate_window())
 write('templates/shell/RatePrompt.json', rate_prompt())
 write('templates/shell/LoadingOverlay.json', loading_overlay())
+write('templates/shell/GoodMiss.json', good_miss())
 write('scenes/Loading.json', loading_scene())
