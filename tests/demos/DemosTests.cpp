@@ -1,6 +1,7 @@
 // The demonstration components: the microphone meter on a controlled and on the scripted
 // microphone, the two-bone solve and the character's feet and head in the shipped Demos scene, the
-// sound panel's buttons tapped where they are drawn, the touch rotator and the name list.
+// sound panel's buttons tapped where they are drawn, the touch rotator, the name list and the
+// leaderboard of generated players.
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -14,12 +15,15 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/Widget.h"
 #include "game/demos/DollsSoundManager.h"
 #include "game/demos/EditorRotator.h"
 #include "game/demos/FootIKSmooth.h"
 #include "game/demos/GirlLookAt.h"
 #include "game/demos/MicInput.h"
 #include "game/demos/NameGenerator.h"
+#include "game/shell/UiBehaviours.h"
 #include "tests/support/TestSupport.h"
 
 namespace fw::game {
@@ -286,6 +290,61 @@ TEST_F(DemosSceneTest, TheNameListShowsTenNamesEachOnItsOwnLine) {
   for (const std::string& n : names) {
     EXPECT_TRUE(NameGenerator::Readable(n)) << n;
     EXPECT_TRUE(std::isupper(static_cast<unsigned char>(n[0]))) << n;
+  }
+}
+
+// The leaderboard window: opened by a tap, its rows hold generated players ordered by score, the
+// first alone marked as the winner, laid out top down in that order; scrolled down, closed and opened
+// again it is refilled and back at its top.
+TEST_F(DemosSceneTest, TheRecordsWindowRanksFreshPlayersEachTimeItOpensAndStartsAtTheTop) {
+  GameObject* window = Find("DemosTool/UI Root/RecordsWindow");
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->activeSelf());
+  auto rows = [&] {
+    std::vector<RecordInfo*> out;
+    for (Transform* t : Find("DemosTool/UI Root/RecordsWindow/RecordsView/Rows")->transform()->children())
+      out.push_back(t->GetComponent<RecordInfo>());
+    return out;
+  };
+  auto firstRowTop = [&] { return rows().front()->GetComponent<Widget>()->UiBounds().max.y; };
+  std::vector<std::string> firstNames;
+  float topAtOpen = 0;
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE(open);
+    ASSERT_TRUE(fw::test::TapObject("DemosTool/UI Root/DemoPanel/Records"));
+    Frames(2);
+    ASSERT_TRUE(window->activeSelf());
+    const std::vector<RecordInfo*> ranked = rows();
+    ASSERT_EQ(ranked.size(), 12u);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+      const RecordInfo& r = *ranked[i];
+      names.push_back(r.name->text);
+      EXPECT_TRUE(NameGenerator::Readable(r.name->text)) << r.name->text;
+      EXPECT_EQ(r.index->text, std::to_string(i + 1));
+      EXPECT_EQ(r.bonus->text, "+" + std::to_string(r.points));
+      EXPECT_EQ(r.winner->activeSelf(), i == 0);
+      if (i > 0) {
+        EXPECT_GE(ranked[i - 1]->points, r.points) << "highest score first";
+        EXPECT_GT(ranked[i - 1]->transform()->position().y, r.transform()->position().y) << "laid out in rank order";
+      }
+    }
+    if (open == 0) {
+      firstNames = names;
+      topAtOpen = firstRowTop();
+      // Scroll the list by dragging it up, then close the window.
+      // The drag area is an invisible widget over the list, so its point is taken from the layout.
+      const Vec2 area = UiSystem::Get().UiToScreen(
+          Find("DemosTool/UI Root/RecordsWindow/DragArea")->GetComponent<Widget>()->UiBounds().center());
+      Input::Script().Drag(area, area + Vec2(0, 200), 10);
+      Play();
+      ASSERT_GT(firstRowTop(), topAtOpen + 50) << "the list scrolled";
+      ASSERT_TRUE(fw::test::TapObject("DemosTool/UI Root/RecordsWindow/CloseRecords"));
+      EXPECT_FALSE(window->activeSelf());
+    } else {
+      EXPECT_NE(names, firstNames) << "refilled";
+      EXPECT_NEAR(firstRowTop(), topAtOpen, 0.5f) << "back at the top";
+    }
   }
 }
 

@@ -146,6 +146,7 @@ def panel():
               "children": [{"name": "Tip", "position": [120, 0, 0], "components": [
                   {"type": "UiSprite", "fields": {"width": 60, "height": 90, "color": "#e05030", "depth": 52}}]}]}]},
         label("RotatorCaption", [350, 190, 0], "Press and turn", 40, 340, 60, color="#202020"),
+        popup_button("Records", [350, 640, 0], "RECORDS", {"toOpen": "recordsWindow"}),
     ]
     # Top left: back to the battle, loaded in the background like any scene change.
     children.append({"name": "Back", "id": "backToBattle", "components": [
@@ -156,6 +157,82 @@ def panel():
         {"type": "LoadLevelOnClickAsync", "fields": {"levelName": "Battle"}}],
         "children": [label("Caption", [0, 0, 0], "BACK", 44, 190, 90)]})
     return {"name": "DemoPanel", "children": children}
+
+
+def sprite(name, position, w, h, color, depth, oid=None, active=None, extra=None, children=None):
+    o = {"name": name, "position": position, "components": [
+        {"type": "UiSprite", "fields": {"width": w, "height": h, "color": color, "depth": depth}}] + (extra or [])}
+    if oid:
+        o["id"] = oid
+    if active is not None:
+        o["active"] = active
+    if children:
+        o["children"] = children
+    return o
+
+
+def popup_button(name, position, caption, popup, w=300, h=100, color="#3a5a8a", depth=51):
+    """A button that shows or hides a window through OpenPopup (popup: {"toOpen": ...} or {"toClose": ...})."""
+    b = sprite(name, position, w, h, color, depth, oid="btn" + name, extra=[
+        {"type": "Button", "fields": {"onClick": [{"target": {"ref": "btn" + name}, "component": "OpenPopup",
+                                                   "method": "OnClick"}]}},
+        {"type": "OpenPopup", "fields": {k: {"ref": v} for k, v in popup.items()}}])
+    b["children"] = [label("Caption", [0, 0, 0], caption, 40, w - 10, h - 10)]
+    b["children"][0]["components"][0]["fields"]["depth"] = depth + 1
+    return b
+
+
+ROWS = 12
+
+
+def records_window():
+    """The leaderboard: generated players by score in a scrolled list, refilled each time it shows
+    (the rows re-laid out, the list back at its top)."""
+    rows = []
+    for i in range(ROWS):
+        rid = "record%d" % i
+        rows.append(sprite("Row%d" % i, [0, 0, 0], 820, 96, "#2c3852", 62, oid=rid, extra=[
+            {"type": "RecordInfo", "fields": {"index": {"ref": rid + "Index"}, "name": {"ref": rid + "Name"},
+                                              "bonus": {"ref": rid + "Points"}, "winner": {"ref": rid + "Winner"}}}],
+            children=[label("Index", [-350, 0, 0], str(i + 1), 44, 90, 80, oid=rid + "Index"),
+                      label("Name", [-40, 0, 0], "", 44, 500, 80, align="MiddleLeft", oid=rid + "Name"),
+                      label("Points", [280, 0, 0], "+0", 44, 180, 80, color="#ffe060", oid=rid + "Points"),
+                      sprite("Winner", [385, 0, 0], 30, 70, "#ffd23f", 63, oid=rid + "Winner", active=False)]))
+    for r in rows:
+        for c in r["children"]:
+            for comp in c["components"]:
+                if comp["type"] == "Label":
+                    comp["fields"]["depth"] = 64
+    # The window's own widget stays at full alpha (it multiplies down to its children) and takes
+    # the touches of the scene behind; the dim backdrop is a sprite of its own.
+    window = {"name": "RecordsWindow", "id": "recordsWindow", "active": False, "components": [
+        {"type": "Widget", "fields": {"width": 4000, "height": 4000, "depth": 10, "blocksTouches": True}},
+        {"type": "Panel", "fields": {"depth": 60}},
+        # In this order: fill and sort the rows, lay them out, then scroll to the top.
+        {"type": "ActionWhenShown", "fields": {"myEvent": [
+            {"target": {"ref": "recordsWindow"}, "component": "RecordsDemo", "method": "Fill"}]}},
+        {"type": "RepositionWhenShown", "fields": {"table": {"ref": "recordRows"}}},
+        {"type": "ResetWhenShown", "fields": {"scroll": {"ref": "recordsView"}, "isDelay": True}},
+        {"type": "RecordsDemo", "fields": {"nameGenerator": {"ref": "nameGen"},
+                                           "rows": [{"ref": "record%d" % i} for i in range(ROWS)]}}],
+        "children": [
+            sprite("Dim", [0, 0, 0], 4000, 4000, "#000000b0", 0),
+            sprite("Frame", [0, 0, 0], 900, 1320, "#1c2438", 61),
+            label("Title", [0, 580, 0], "RECORDS", 72, 800, 110),
+            sprite("DragArea", [0, 40, 0], 860, 920, "#00000000", 61, extra=[
+                {"type": "DragScrollView", "fields": {"scrollView": {"ref": "recordsView"}}}]),
+            {"name": "RecordsView", "id": "recordsView", "position": [0, 40, 0], "components": [
+                {"type": "Panel", "fields": {"depth": 61, "clipping": "Clip", "baseClipRegion": [0, 0, 860, 920]}},
+                {"type": "ScrollView", "fields": {"movement": "Vertical", "contentPivot": "Top"}}],
+             "children": [{"name": "Rows", "id": "recordRows", "components": [
+                 {"type": "Table", "fields": {"columns": 1, "padding": [0, 4], "pivot": "Top"}}], "children": rows}]},
+            popup_button("CloseRecords", [0, -570, 0], "CLOSE", {"toClose": "recordsWindow"}, w=400, h=110,
+                         color="#606060", depth=62),
+        ]}
+    for c in window["children"]:
+        if c["name"] == "Title":
+            c["components"][0]["fields"]["depth"] = 62
+    return window
 
 
 def song(name, notes, step, wave):
@@ -203,7 +280,7 @@ def tool():
                  {"type": "AudioSource", "fields": {"clip": menu, "loop": True, "playOnAwake": False}}]},
              {"name": "SongGame", "id": "songGame", "components": [
                  {"type": "AudioSource", "fields": {"clip": game, "loop": True, "playOnAwake": False}}]}]},
-        {"name": "UI Root", "components": [{"type": "UiRoot"}], "children": [panel()]},
+        {"name": "UI Root", "components": [{"type": "UiRoot"}], "children": [panel(), records_window()]},
     ]}
 
 

@@ -80,6 +80,7 @@ RUSSIAN = {
     'PIGGY BANK': 'КОПИЛКА',
     'PLAY': 'ИГРАТЬ',
     'PAINTING': 'РИСОВАНИЕ',
+    'RECORDS': 'РЕКОРДЫ',
     'DEMOS': 'ДЕМО',
     'Privacy policy': 'Конфиденциальность',
     'NO ADS': 'БЕЗ РЕКЛАМЫ',
