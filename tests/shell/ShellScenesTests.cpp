@@ -256,5 +256,30 @@ TEST_F(ShellScenesTest, TakenCoinsAndBombsShowTheirMarkAndTheMarkGoes) {
   }
 }
 
+// Each scene arrives behind the loading overlay's colour, which fades in a fraction of a second
+// without holding a tap back, and is gone from the scene a second in.
+TEST_F(ShellScenesTest, EveryShippedSceneFadesInAndItsCurtainLeavesAfterASecond) {
+  for (const char* name : {"Battle", "Painting", "Demos"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(engine().scenes().LoadSceneNow(name).ok);
+    Frames(1);
+    GameObject* curtain = nullptr;
+    for (GameObject* go : engine().scenes().active().GetRootObjects())
+      for (Transform* t : go->GetComponentsInChildren<Transform>(true))
+        if (t->gameObject()->name == "SceneCurtain") curtain = t->gameObject();
+    ASSERT_NE(curtain, nullptr);
+    const Ref<GameObject> alive(curtain);
+    EXPECT_GT(curtain->GetComponent<TweenAlpha>()->value(), 0.8f);
+    if (std::string(name) == "Battle") {
+      EXPECT_TRUE(test::TapObject("UI Root/StartPanel/SettingsButton")) << "taps go through the fading curtain";
+    }
+    Seconds(0.5);
+    ASSERT_TRUE(alive);
+    EXPECT_FLOAT_EQ(curtain->GetComponent<TweenAlpha>()->value(), 0.0f);
+    Seconds(0.6);
+    EXPECT_FALSE(alive);
+  }
+}
+
 }  // namespace
 }  // namespace fw::game

@@ -710,7 +710,8 @@ def ui():
         placed('economy/daily_calendar', 'dailyRewards', patches=[comp('DailyRewardsController', openButton=ref('dailyOpenButton')),
                                                                   comp('Panel', depth=DEPTH['calendar'])]),
         placed('economy/offline_piggy_bank', 'offlineCash', patches=[comp('Panel', depth=DEPTH['calendar'])]),
-        dict(tpl_obj('economy/Economy'), components=[comp('Panel', depth=DEPTH['shop'])]), pause, settings]),
+        dict(tpl_obj('economy/Economy'), components=[comp('Panel', depth=DEPTH['shop'])]), pause, settings,
+        tpl_obj('shell/SceneCurtain')]),
         obj('PanelSwitches', children=switches)]
 
 

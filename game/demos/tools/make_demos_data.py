@@ -288,4 +288,5 @@ write_json(DATA / "templates" / "demos" / "DemosTool.json", tool())
 write_json(DATA / "scenes" / "Demos.json", {"name": "Demos", "objects": [
     {"template": "shell/LanguageTexts"},
     {"name": "Sun", "rotation": [45, 30, 0], "components": [{"type": "Light", "fields": {"intensity": 1.0, "shadows": "Soft"}}]},
-    {"template": "demos/DemosTool"}]})
+    {"template": "demos/DemosTool"},
+    {"name": "Curtain", "components": [{"type": "UiRoot"}], "children": [{"template": "shell/SceneCurtain"}]}]})

@@ -220,6 +220,7 @@ def scene():
         {"template": "shell/LanguageTexts"},
         {"name": "Sun", "rotation": [40, -30, 0], "components": [{"type": "Light", "fields": {"intensity": 1.0, "shadows": "None"}}]},
         {"template": "painting/PaintingTool"},
+        {"name": "Curtain", "components": [{"type": "UiRoot"}], "children": [{"template": "shell/SceneCurtain"}]},
     ]}
 
 

@@ -150,6 +150,16 @@ def good_miss():
             obj('Miss', (0, 1.2), [comp('WorldText', text='-1', size=1.0, color='#ff4040')], oid='miss', active=False)])
 
 
+# Over a scene that has just arrived: the loading overlay's colour fading away, so the scene does not
+# pop in at once; it takes no touches, and it removes itself a second in, once faded.
+def scene_curtain():
+    return obj('SceneCurtain', comps=[
+        comp('UiSprite', width=4000, height=4000, color='#141b2b', depth=0),
+        comp('Panel', depth=100),
+        {'type': 'TweenAlpha', 'fields': {'from': 1, 'to': 0, 'duration': 0.4, 'easing': 'InQuad'}},
+        comp('DestroyOnStart')])
+
+
 # The text table: one file of entries per subsystem, read by the scene's LanguageTexts.
 TEXT_FILES = ['texts/shell.json', 'texts/ui.json']
 
@@ -163,4 +173,5 @@ write('templates/shell/RateWindow.json', rate_window())
 write('templates/shell/RatePrompt.json', rate_prompt())
 write('templates/shell/LoadingOverlay.json', loading_overlay())
 write('templates/shell/GoodMiss.json', good_miss())
+write('templates/shell/SceneCurtain.json', scene_curtain())
 write('scenes/Loading.json', loading_scene())
