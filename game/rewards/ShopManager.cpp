@@ -4,25 +4,15 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "game/rewards/RewardsServices.h"
+#include "game/shell/UiBehaviours.h"
 #include "game/shell/Widgets.h"
 
 namespace fw::game {
 namespace {
 
 const bool kReset = (Engine::RegisterStaticReset([] { ShopManager::Instance = {}; }), true);
-
-// Fisher-Yates on the engine's random source (the shared list shuffle's rule: from the last entry
-// down, swap with a uniform earlier-or-same one).
-template <class T>
-void Shuffle(std::vector<T>& list) {
-  for (int i = static_cast<int>(list.size()) - 1; i > 0; --i) {
-    const int k = Random::Range(0, i + 1);
-    std::swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(k)]);
-  }
-}
 
 void PlaceUnder(const Ref<GameObject>& object, GameObject* parent) {
   if (!object || !parent) return;
@@ -117,7 +107,7 @@ void ShopManager::OnStart() {
       categoriesBought += 1;
     }
   }
-  Shuffle(categoriesLeft);
+  ListExtensions::Shuffle(categoriesLeft);
   for (int j = static_cast<int>(categoriesBoughtList.size()) - 1; j >= 0; --j) {
     const ShopItem* item = categoryItems[static_cast<std::size_t>(j)];
     if (!item || !item->isBought) categoriesBoughtList.erase(categoriesBoughtList.begin() + j);
@@ -201,7 +191,7 @@ void ShopManager::BuyToy(int index) {
   ci = ItemOf(categoriesLeft[static_cast<std::size_t>(index)]);
   if (ci) ci->Unlock();
   categoriesLeft.erase(categoriesLeft.begin() + index);
-  Shuffle(categoriesLeft);
+  ListExtensions::Shuffle(categoriesLeft);
   if (ci) categoriesBoughtList.push_back(ci);
   categoriesBought += 1;
   UpdatePrice();

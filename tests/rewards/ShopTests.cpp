@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Label.h"
 #include "game/shell/SoundManager.h"
 #include "tests/rewards/RewardsFixture.h"
@@ -110,6 +111,34 @@ TEST_F(ShopTest, DrawsNeverGiveAnOwnedItemAndStopWhenAllAreOwned) {
   Frames(5);
   EXPECT_EQ(Wallet().currency, money);
   EXPECT_FALSE(Shop().isDrawing);
+}
+
+TEST_F(ShopTest, TheSkinsComeInTheSameOrderForTheSameSeed) {
+  // The list of items left is shuffled after every purchase; a seeded run must draw them alike.
+  const auto drawOrder = [&](std::uint64_t seed) {
+    test::TempDir folder;
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(MakeConfig());
+    PlatformOptions options;
+    options.dataDir = folder.path();
+    Platform::Install(engine(), options);
+    Random::Seed(seed);
+    LoadBattle();
+    SetMoney(100000);
+    std::vector<int> order;
+    for (int round = 0; round < 7; ++round) {
+      Shop().RandomizeCategory();
+      FinishDraw();
+      if (Shop().ci) order.push_back(Shop().ci->index);
+    }
+    Prefs::Save();
+    engine_.reset();
+    return order;
+  };
+  const std::vector<int> first = drawOrder(5);
+  ASSERT_EQ(first.size(), 7u);
+  EXPECT_EQ(drawOrder(5), first);
+  engine_ = std::make_unique<Engine>(MakeConfig());
 }
 
 TEST_F(ShopTest, TooLittleMoneyPlaysTheDenyingSoundAndChangesNothing) {
