@@ -59,7 +59,9 @@ class ChestPanelTask : public BotTask {
       waitSince_ = Time::timeAsDouble();
       return true;
     }
-    return false;  // the bot leaves through the panel's continue button
+    // Leaves the room for the win panel (and its loot chest) through the panel's continue button.
+    if (Active(manager->btnNoThanks)) return bot.Tap(*manager->btnNoThanks);
+    return false;
   }
 
  private:

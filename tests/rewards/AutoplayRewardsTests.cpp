@@ -1,6 +1,8 @@
 // The autoplay bot with the rewards: it opens the chest panel's chests with its keys and takes the
 // keys video, opens the loot chest on the tower, buys skins when it can afford a draw, and reports
 // per level "chests", "lootBox" and "skinsOwned".
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "game/battle/AutoplayBot.h"
@@ -23,12 +25,18 @@ TEST_F(AutoplayRewardsTest, TheBotSpendsKeysOpensLootChestsAndBuysSkins) {
   const Json& first = reports[0].extra;
   ASSERT_TRUE(first.contains("chests"));
   EXPECT_GE(first["chests"].get<int>(), 100) << first.dump();
-  // The chests spent every key; the keys held now are the ones picked up in the levels after.
+  // Every chest room spent every key; the keys held now are the ones picked up since the last room.
+  std::size_t lastRoom = 0;
+  for (std::size_t i = 0; i < reports.size(); ++i)
+    if (reports[i].extra.value("chests", 0) > 0) lastRoom = i;
   int pickedUp = 0;
-  for (std::size_t i = 1; i < reports.size(); ++i) pickedUp += reports[i].extra.value("keys", 0);
-  ASSERT_LT(pickedUp, 3) << "three more keys would open the chest panel again";
-  EXPECT_EQ(Prefs::GetInt("Keys", -1), pickedUp);
-  EXPECT_TRUE(first["lootBox"].is_null()) << "the chest panel leaves straight for the next level";
+  for (std::size_t i = lastRoom + 1; i < reports.size(); ++i) pickedUp += reports[i].extra.value("keys", 0);
+  EXPECT_EQ(Prefs::GetInt("Keys", -1), std::min(pickedUp, 3));
+  // Three keys again at the last win: its room is what the run ended on.
+  if (pickedUp >= 3) {
+    EXPECT_TRUE(GameController::Instance->chestPanel->activeInHierarchy());
+  }
+  EXPECT_TRUE(first["lootBox"].is_string()) << "the chest room leaves for the win panel and its loot chest";
   int skins = 1, boxes = 0;
   for (std::size_t i = 0; i + 1 < reports.size(); ++i) {
     const LevelReport& r = reports[i];

@@ -1,7 +1,7 @@
 // The chest room of the shipped battle scene: a level won with three keys shows the chest panel, whose
 // chests are boxes drawn by the room's own camera; a finger opens them at their place on screen, each
-// with one key, the keys video once per showing, and the panel's continue button goes on to the
-// next level with the battle camera back on screen.
+// with one key, the keys video once per showing, and the panel's continue button returns to the win
+// panel with the battle camera back on screen.
 #include <gtest/gtest.h>
 
 #include "engine/camera/Camera.h"
@@ -88,12 +88,21 @@ TEST_F(ChestRoomTest, TheRoomsCameraDrawsWhileThePanelShowsAndOpenedChestsTakeNo
   TapBox(2);
   TapBox(3);
   ASSERT_EQ(Gc().keys, 0);
+  // Leaving the room returns to the win: the battle camera on the tower, whose loot chest a finger
+  // can still open, and the next level from the win panel.
   ASSERT_TRUE(TapObject(kPanel + std::string("/ContinueButton")));
+  EXPECT_FALSE(Active(kPanel));
+  EXPECT_TRUE(Active("UI Root/WinPanel"));
+  EXPECT_EQ(Camera::main(), Gc().myCamera.Get()) << "the battle camera draws again";
+  EXPECT_FALSE(Grid().gameObject()->activeInHierarchy());
+  ASSERT_TRUE(RunUntil([&] { return Active("UI Root/ChestArrow"); }, 3)) << "the arrow points at the tower's chest again";
+  const LootBox& towerBox = Box();
+  TapScreen(Vec2(Gc().myCamera->WorldToScreenPoint(towerBox.transform()->position() + Vec3(0, 0.4f, 0))));
+  EXPECT_TRUE(towerBox.isOpened) << "the win's loot chest opens";
+  ASSERT_TRUE(TapObject("UI Root/WinPanel/NextButton"));
   Frames(1);
   EXPECT_TRUE(Gc().isGameOn) << "the next level is under way";
   EXPECT_EQ(Gc().currentLevel, 2);
-  EXPECT_EQ(Camera::main(), Gc().myCamera.Get()) << "the battle camera draws again";
-  EXPECT_FALSE(Grid().gameObject()->activeInHierarchy());
 }
 
 TEST_F(ChestRoomTest, QuickTapsOpenNoMoreChestsThanThereAreKeys) {
@@ -117,6 +126,7 @@ TEST_F(ChestRoomTest, TheRoomShowsClosedAgainAtTheNextWinWithThreeKeys) {
   for (int i = 0; i < 3; ++i) TapBox(i);
   ASSERT_EQ(OpenedBoxes(), 3);
   ASSERT_TRUE(TapObject(kPanel + std::string("/ContinueButton")));
+  ASSERT_TRUE(TapObject("UI Root/WinPanel/NextButton"));
   Frames(2);
   Gc().AddKey(3);
   Gc().GameOver(true);

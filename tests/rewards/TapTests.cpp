@@ -149,6 +149,8 @@ TEST_F(TapTest, ThreeKeysOpenTheChestPanelWhoseChestsAndButtonsWorkByTaps) {
   for (int i = 3; i < 6; ++i) tapChest(i);
   EXPECT_EQ(Gc().keys, 0);
   ASSERT_TRUE(TapObject("UI Root/ChestPanel/ContinueButton"));
+  EXPECT_TRUE(Active("UI Root/WinPanel")) << "the room leaves for the win panel";
+  ASSERT_TRUE(TapObject("UI Root/WinPanel/NextButton"));
   EXPECT_TRUE(Gc().isGameOn);
 }
 

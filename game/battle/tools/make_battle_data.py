@@ -630,8 +630,11 @@ def ui():
     chest_panel = panel('ChestPanel', 'chestPanel', color='#00000000', children=[
         label('Title', (0, 820), 'THREE KEYS!', size=100, w=1000, h=150),
         label('Hint', (0, 710), 'Open the chests with your keys', size=44, w=1000),
-        button('ContinueButton', (0, -760), 'CONTINUE', next_level('chestPanel'), w=560, h=150, oid='chestContinueButton'),
-        # The chests and keys; the continue button leaves once the keys are spent.
+        # Once the keys are spent the continue button leaves the room for the win panel, with the
+        # level's loot chest on the tower still to open.
+        button('ContinueButton', (0, -760), 'CONTINUE', [call('switch_chestPanel', 'PanelSwitch', 'Switch'),
+                                                          call('gameController', 'GameController', 'ShowChestArrow', True)],
+               w=560, h=150, oid='chestContinueButton'),
         dict(tpl_obj('rewards/chest_panel'), id='chestsContent', components=[
             comp('ChestsManager', btnNoThanks=ref('chestContinueButton')),
             comp('ChestRoom', lootBoxManager=ref('LootGrid/Camera'), room=ref('lootGrid'), battleCamera=ref('mainCamera'))]),
@@ -696,7 +699,7 @@ def ui():
         switch_panels('switch_winPanel', play, ['winPanel', 'flagPanel', 'chestArrow']),
         switch_panels('switch_winPanelBonus', play, ['winPanelBonus']),
         switch_panels('switch_losePanel', play, ['losePanel']),
-        switch_panels('switch_chestPanel', play, ['chestPanel', 'chestArrow']),
+        switch_panels('switch_chestPanel', ['winPanel'], ['chestPanel']),
         switch_panels('switch_flagSkip', ['winPanel'], ['flagPanel']),
         switch_panels('switch_tut1', [], ['tut1']),
         switch_panels('switch_tutorialStarter', [], ['tutorialStarter']),
