@@ -95,7 +95,8 @@ TEST_F(ChestRoomTest, TheRoomsCameraDrawsWhileThePanelShowsAndOpenedChestsTakeNo
   EXPECT_TRUE(Active("UI Root/WinPanel"));
   EXPECT_EQ(Camera::main(), Gc().myCamera.Get()) << "the battle camera draws again";
   EXPECT_FALSE(Grid().gameObject()->activeInHierarchy());
-  ASSERT_TRUE(RunUntil([&] { return Active("UI Root/ChestArrow"); }, 3)) << "the arrow points at the tower's chest again";
+  ASSERT_TRUE(RunUntil([&] { return Active("UI Root/ChestArrow"); }, 3))
+      << "the arrow points at the tower's chest again";
   const LootBox& towerBox = Box();
   TapScreen(Vec2(Gc().myCamera->WorldToScreenPoint(towerBox.transform()->position() + Vec3(0, 0.4f, 0))));
   EXPECT_TRUE(towerBox.isOpened) << "the win's loot chest opens";
