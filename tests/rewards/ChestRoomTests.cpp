@@ -142,6 +142,20 @@ TEST_F(ChestRoomTest, TheRoomShowsClosedAgainAtTheNextWinWithThreeKeys) {
   EXPECT_EQ(Gc().keys, 2);
 }
 
+TEST_F(ChestRoomTest, AFullFlagBarOnAWinWithThreeKeysShowsTheFlagPanelAndNoRoom) {
+  Prefs::SetInt("Keys", 3);
+  LoadBattle();
+  ASSERT_TRUE(TapObject("UI Root/StartPanel/PlayButton"));
+  Gc().nextFlagLevel = 99;
+  Gc().GameOver(true);
+  Frames(1);
+  EXPECT_TRUE(Active("UI Root/FlagPanel"));
+  EXPECT_FALSE(Active(kPanel));
+  EXPECT_FALSE(Grid().gameObject()->activeInHierarchy());
+  EXPECT_EQ(Camera::main(), Gc().myCamera.Get()) << "the flag panel shows over the battle camera";
+  EXPECT_EQ(Gc().keys, 3) << "the keys wait for the next win";
+}
+
 // The room's camera draws the whole window, the panel's UI lays out on the reference screen: at each
 // phone shape every chest stands on screen where no widget of the panel covers it, and a tap there
 // opens that chest.
