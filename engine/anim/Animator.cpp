@@ -80,6 +80,10 @@ void Animator::EnsureBound() const {
   stateTime_ = 0;
   eventsDoneTo_ = -kEps;
   ++epoch_;
+  parts_.clear();
+  partsResolved_ = false;
+  fadeFrom_.clear();
+  fadeDone_ = c ? c->crossFade : 0;  // the default state starts in its own pose, no blend
   if (!c) return;
   values_.resize(c->parameters.size());
   ignoredTriggers_.resize(c->parameters.size());
@@ -184,6 +188,49 @@ void Animator::EnterState(int state, double clipTime) {
   stateTime_ = clipTime;
   eventsDoneTo_ = clipTime - kEps;  // an event marked at the entry time fires
   ++epoch_;
+  if (bound_->crossFade > 0 && !bound_->parts.empty()) {
+    ResolveParts();
+    fadeFrom_.resize(parts_.size());
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+      if (const Transform* t = parts_[i].Get()) fadeFrom_[i] = {t->localPosition, t->localRotation, t->localScale};
+    fadeDone_ = 0;
+  }
+}
+
+void Animator::ResolveParts() const {
+  if (partsResolved_) return;
+  partsResolved_ = true;
+  parts_.assign(bound_->parts.size(), Ref<Transform>());
+  for (std::size_t i = 0; i < bound_->parts.size(); ++i) {
+    parts_[i] = transform()->Find(bound_->parts[i]);
+    if (!parts_[i])
+      Log::Warning("Animator: '" + gameObject()->name + "' has no part '" + bound_->parts[i] + "' that '" + bound_->name +
+                   "' animates");
+  }
+}
+
+void Animator::ApplyPose() {
+  const AnimatorController::State& st = bound_->states[state_];
+  if (st.tracks.empty()) return;
+  ResolveParts();
+  const double t = st.loop ? std::fmod(stateTime_, st.length) : std::min(stateTime_, st.length);
+  const float fade = bound_->crossFade > 0 && fadeDone_ < bound_->crossFade && fadeFrom_.size() == parts_.size()
+                         ? static_cast<float>(fadeDone_ / bound_->crossFade)
+                         : 1.0f;
+  // Eased so a blend neither starts nor lands with a jerk.
+  const float w = fade * fade * (3 - 2 * fade);
+  for (const AnimatorController::Track& track : st.tracks) {
+    Transform* part = parts_[static_cast<std::size_t>(track.part)].Get();
+    if (!part) continue;
+    const PartPose* from = w < 1 ? &fadeFrom_[static_cast<std::size_t>(track.part)] : nullptr;
+    Vec3 v;
+    Quat q;
+    if (track.SampleVector(AnimatorController::kPosition, t, &v))
+      part->localPosition = from ? from->position + (v - from->position) * w : v;
+    if (track.SampleRotation(t, &q)) part->localRotation = from ? math::Slerp(from->rotation, q, w) : q;
+    if (track.SampleVector(AnimatorController::kScale, t, &v))
+      part->localScale = from ? from->scale + (v - from->scale) * w : v;
+  }
 }
 
 bool Animator::ConditionsHold(const AnimatorController::Transition& t) const {
@@ -229,6 +276,11 @@ void Animator::TakeTransition() {
 }
 
 void Animator::Advance(double dt) {
+  AdvanceStates(dt);
+  if (state_ >= 0 && isActiveAndEnabled() && !gameObject()->IsDestroying()) ApplyPose();
+}
+
+void Animator::AdvanceStates(double dt) {
   EnsureBound();
   if (state_ < 0) return;
   TakeTransition();
@@ -254,6 +306,7 @@ void Animator::Advance(double dt) {
 }
 
 void Animator::AdvanceClip(double clipDelta) {
+  fadeDone_ += std::max(0.0, clipDelta);
   const double to = stateTime_ + std::max(0.0, clipDelta);
   stateTime_ = to;
   const AnimatorController::State& st = bound_->states[state_];

@@ -19,6 +19,12 @@
 // update: later events of the old state do not fire. Events fire only while the animator is active
 // and enabled.
 //
+// Parts. After each update the playing state's tracks set the local position, rotation and scale of
+// the parts they name (child transforms found by path below this object, looked up once per
+// controller). With the controller's "crossFade" above 0, entering a state blends every part from
+// where it stood into the new clip's pose over that many seconds of clip time; a part the new state
+// does not key keeps where it stood. A path no child matches is logged once and skipped.
+//
 // A non-looping clip that ends enters its "exitTo" state, carrying the time left over; without
 // "exitTo" it holds its last frame while its normalized time keeps growing past 1.
 //
@@ -133,8 +139,11 @@ class Animator : public Component {
   void EnterState(int state, double clipTime);
   bool ConditionsHold(const AnimatorController::Transition& t) const;
   void TakeTransition();
-  // Called once per frame by the AnimatorSystem.
+  // Called once per frame by the AnimatorSystem: the states, then the parts' pose.
   void Advance(double dt);
+  void AdvanceStates(double dt);
+  void ResolveParts() const;
+  void ApplyPose();
   void AdvanceClip(double clipDelta);
   // Fires the events of the current state in (from, to] of clip time; false when one changed the
   // state or switched this animator off.
@@ -157,6 +166,15 @@ class Animator : public Component {
   mutable double stateTime_ = 0;
   mutable double eventsDoneTo_ = 0;  // clip time up to which this pass's events have fired
   mutable unsigned epoch_ = 0;       // bumped on every state entry
+  struct PartPose {
+    Vec3 position{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+  };
+  mutable std::vector<Ref<Transform>> parts_;  // by AnimatorController::parts
+  mutable bool partsResolved_ = false;
+  mutable std::vector<PartPose> fadeFrom_;     // where the parts stood when the state was entered
+  mutable double fadeDone_ = 0;                // clip seconds of the cross-fade so far
   IKGoal goals_[4];
   LookAt lookAt_;
   bool inIKPass_ = false;

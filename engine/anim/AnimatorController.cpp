@@ -130,6 +130,51 @@ void ParseParameters(AnimatorController& c, Parser& p, const Json& doc) {
   }
 }
 
+Vec3 Vector3(Parser& p, const Json& j) {
+  if (!j.is_array() || j.size() != 3) p.Fail("expected [x, y, z]");
+  Vec3 v{0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    const Json& x = j[static_cast<std::size_t>(i)];
+    if (!x.is_number() || !std::isfinite(x.get<double>())) p.Fail("expected [x, y, z]");
+    v[i] = x.get<float>();
+  }
+  return v;
+}
+
+void ParseTracks(AnimatorController& c, Parser& p, const Json& j, AnimatorController::State& st) {
+  if (!j.contains("tracks")) return;
+  Parser::Scope s(p, "tracks");
+  const Json& tracks = j["tracks"];
+  if (!tracks.is_object()) p.Fail("expected an object of part paths");
+  static constexpr const char* kChannels[] = {"position", "rotation", "scale"};
+  for (auto it = tracks.begin(); it != tracks.end(); ++it) {
+    Parser::Scope part(p, it.key());
+    if (it.key().empty() || it.key().front() == '/' || it.key().back() == '/') p.Fail("expected a part path");
+    p.ExpectObject(it.value(), {"position", "rotation", "scale"});
+    AnimatorController::Track track;
+    auto known = std::find(c.parts.begin(), c.parts.end(), it.key());
+    track.part = static_cast<int>(known - c.parts.begin());
+    if (known == c.parts.end()) c.parts.push_back(it.key());
+    for (int ch = 0; ch < AnimatorController::kChannelCount; ++ch) {
+      const Json& keys = p.Array(it.value(), kChannels[ch]);
+      Parser::Scope channel(p, kChannels[ch]);
+      for (std::size_t k = 0; k < keys.size(); ++k) {
+        Parser::Scope key(p, std::to_string(k));
+        const Json& kj = keys[k];
+        if (!kj.is_array() || kj.size() != 2 || !kj[0].is_number()) p.Fail("expected [time, [x, y, z]]");
+        AnimatorController::Key out;
+        out.time = kj[0].get<double>();
+        if (!(out.time >= 0 && out.time <= st.length)) p.Fail("expected a time from 0 to the state's length");
+        if (!track.keys[ch].empty() && out.time < track.keys[ch].back().time) p.Fail("key times must not fall");
+        out.value = Vector3(p, kj[1]);
+        if (ch == AnimatorController::kRotation) out.rotation = math::Euler(out.value);
+        track.keys[ch].push_back(out);
+      }
+    }
+    st.tracks.push_back(std::move(track));
+  }
+}
+
 void ParseStates(AnimatorController& c, Parser& p, const Json& doc) {
   const Json& list = p.Array(doc, "states");
   if (list.empty()) p.Fail("a controller needs at least one state in \"states\"");
@@ -149,7 +194,7 @@ void ParseStates(AnimatorController& c, Parser& p, const Json& doc) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     Parser::Scope item(p, std::to_string(i));
     const Json& j = list[i];
-    p.ExpectObject(j, {"name", "length", "loop", "speed", "speedParameter", "exitTo", "canReenter", "events"});
+    p.ExpectObject(j, {"name", "length", "loop", "speed", "speedParameter", "exitTo", "canReenter", "events", "tracks"});
     AnimatorController::State& st = c.states[i];
     st.length = p.Number(j, "length", 1.0);
     if (st.length <= 0) {
@@ -175,6 +220,7 @@ void ParseStates(AnimatorController& c, Parser& p, const Json& doc) {
       if (st.loop) p.Fail("a looping state never ends, so it cannot exit to another state");
       st.exitTo = StateIndex(c, p, j["exitTo"]);
     }
+    ParseTracks(c, p, j, st);
     const Json& events = p.Array(j, "events");
     Parser::Scope e(p, "events");
     for (std::size_t k = 0; k < events.size(); ++k) {
@@ -291,6 +337,32 @@ void ParseTransitions(AnimatorController& c, Parser& p, const Json& doc) {
 
 }  // namespace
 
+namespace {
+
+// The pair of keys around t and how far t lies between them (0 before the first, 1 after the last).
+template <typename Out>
+bool Around(const std::vector<AnimatorController::Key>& keys, double t, Out&& out) {
+  if (keys.empty()) return false;
+  auto next = std::upper_bound(keys.begin(), keys.end(), t, [](double x, const auto& k) { return x < k.time; });
+  if (next == keys.begin()) return out(keys.front(), keys.front(), 0.0f), true;
+  if (next == keys.end()) return out(keys.back(), keys.back(), 0.0f), true;
+  const auto& a = *(next - 1);
+  const auto& b = *next;
+  const double span = b.time - a.time;
+  out(a, b, span > 0 ? static_cast<float>((t - a.time) / span) : 1.0f);
+  return true;
+}
+
+}  // namespace
+
+bool AnimatorController::Track::SampleVector(Channel channel, double t, Vec3* out) const {
+  return Around(keys[channel], t, [out](const Key& a, const Key& b, float f) { *out = a.value + (b.value - a.value) * f; });
+}
+
+bool AnimatorController::Track::SampleRotation(double t, Quat* out) const {
+  return Around(keys[kRotation], t, [out](const Key& a, const Key& b, float f) { *out = math::Slerp(a.rotation, b.rotation, f); });
+}
+
 int AnimatorController::FindState(std::string_view stateName) const {
   for (std::size_t i = 0; i < states.size(); ++i)
     if (states[i].name == stateName) return static_cast<int>(i);
@@ -309,10 +381,15 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& doc
   c->name = std::move(name);
   Parser p;
   try {
-    p.ExpectObject(doc, {"defaultState", "ikPass", "parameters", "states", "transitions"});
+    p.ExpectObject(doc, {"defaultState", "ikPass", "crossFade", "parameters", "states", "transitions"});
     ParseParameters(*c, p, doc);
     ParseStates(*c, p, doc);
     c->ikPass = p.Bool(doc, "ikPass", false);
+    c->crossFade = static_cast<float>(p.Number(doc, "crossFade", 0));
+    if (c->crossFade < 0) {
+      Parser::Scope k(p, "crossFade");
+      p.Fail("expected a number of 0 or more");
+    }
     if (doc.contains("defaultState")) {
       Parser::Scope k(p, "defaultState");
       c->defaultState = StateIndex(*c, p, doc["defaultState"]);
