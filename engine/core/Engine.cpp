@@ -124,6 +124,10 @@ void Engine::Step(double realDelta) {
     ++steps;
   }
   if (steps == config_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, time_.fixedDeltaTime);
+  {
+    const double fraction = time_.fixedDeltaTime > 0 ? std::clamp(fixedAccumulator_ / time_.fixedDeltaTime, 0.0, 1.0) : 0.0;
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStepsDone(fraction);
+  }
 
   // 4. OnStart for components enabled since the last frame, before any of them updates.
   RunStarts();

@@ -41,6 +41,9 @@ class EngineSystem {
   virtual ~EngineSystem() = default;
   virtual void OnFrameBegin() {}              // input sampling, SDK callbacks
   virtual void OnFixedStep(double /*dt*/) {}  // physics, trigger callbacks
+  // Every frame after its fixed steps (none or several): how far game time has run past the last
+  // step, as a fraction of a step (0 to 1), for showing bodies between their last two steps.
+  virtual void OnFixedStepsDone(double /*fraction*/) {}
   virtual void OnAfterUpdate() {}             // animators (events, IK), tweens, particles, audio
   virtual void OnRender() {}                  // windowed drawing
   virtual void OnEndOfFrame() {}              // persistence commits

@@ -96,6 +96,10 @@ struct BodyEntry {
   Vec3 centerOfMass{0.0f};              // in the object's rotated frame, world units
   Pose written;                         // the pose last written into (or read from) the transform
   Vec3 velocityBeforeStep{0.0f};        // for collision reports: the speed of the impact
+  // Interpolated bodies: the true pose before and after the last step (object position, rotation).
+  Vec3 stepFromPosition{0.0f}, stepToPosition{0.0f};
+  Quat stepFromRotation{1, 0, 0, 0}, stepToRotation{1, 0, 0, 0};
+  bool hasStepPair = false;
   bool compoundDirty = true;
   // Settings as last applied, to notice changes made to the component's fields.
   float mass = -1, drag = -1, angularDrag = -1;

@@ -597,18 +597,63 @@ struct PhysicsWorld::Impl {
       body.setInterpolationWorldTransform(frame);
       body.activate(true);
       b.written = pose;
+      b.hasStepPair = false;  // a teleport is not blended over
       world.updateSingleAabb(&body);
     }
   }
 
-  void WriteBack(BodyEntry& b) {
-    if (b.kinematic || !b.inBullet || !b.body->isActive()) return;
+  // The object's pose that Bullet holds for a body.
+  bool BulletPose(const BodyEntry& b, Vec3* pos, Quat* rot) const {
     const btTransform& frame = b.body->getWorldTransform();
-    const Quat rot = glm::normalize(ToQuat(frame.getRotation()));
-    const Vec3 pos = ToVec(frame.getOrigin()) - rot * b.centerOfMass;
-    if (!math::IsFinite(pos) || !std::isfinite(rot.w)) return;
+    *rot = glm::normalize(ToQuat(frame.getRotation()));
+    *pos = ToVec(frame.getOrigin()) - *rot * b.centerOfMass;
+    return math::IsFinite(*pos) && std::isfinite(rot->w);
+  }
+
+  static bool Interpolates(const BodyEntry& b) {
+    return !b.kinematic && b.inBullet && b.rigidbody && b.rigidbody->interpolate;
+  }
+
+  void WriteBack(BodyEntry& b) {
+    if (b.kinematic || !b.inBullet || !b.body->isActive()) {
+      // A body that fell asleep between interpolated frames settles where physics left it.
+      if (b.hasStepPair && WorldPose(b.transform) == b.written) {
+        b.transform->SetPositionAndRotation(b.stepToPosition, b.stepToRotation);
+        b.written = WorldPose(b.transform);
+      }
+      b.hasStepPair = false;
+      return;
+    }
+    Vec3 pos;
+    Quat rot;
+    if (!BulletPose(b, &pos, &rot)) return;
     b.transform->SetPositionAndRotation(pos, rot);
     b.written = WorldPose(b.transform);
+    if (Interpolates(b)) {
+      b.stepToPosition = pos;
+      b.stepToRotation = rot;
+    }
+  }
+
+  // Before a step: the pose the step starts from.
+  void MarkStepStart(BodyEntry& b) {
+    Vec3 pos;
+    Quat rot;
+    b.hasStepPair = Interpolates(b) && b.body->isActive() && BulletPose(b, &pos, &rot);
+    if (!b.hasStepPair) return;
+    b.stepFromPosition = pos;
+    b.stepFromRotation = rot;
+  }
+
+  void ShowBetweenSteps(BodyEntry& b, float fraction) {
+    if (!b.hasStepPair || !Interpolates(b)) return;
+    // Moved by hand since physics last wrote it: the move wins.
+    if (!(WorldPose(b.transform) == b.written)) return;
+    const Vec3 pos = b.stepFromPosition + (b.stepToPosition - b.stepFromPosition) * fraction;
+    const Quat rot = glm::normalize(glm::slerp(b.stepFromRotation, b.stepToRotation, fraction));
+    b.transform->SetPositionAndRotation(pos, rot);
+    b.written = WorldPose(b.transform);
+    stale = true;
   }
 
   void SyncAll() {
@@ -863,7 +908,10 @@ void PhysicsWorld::OnFixedStep(double dt) {
     w.stale = true;
     return;  // nothing moves by physics and nothing reports overlaps: skip Bullet's step
   }
-  for (auto& b : w.bodies) b->velocityBeforeStep = ToVec(b->body->getLinearVelocity());
+  for (auto& b : w.bodies) {
+    b->velocityBeforeStep = ToVec(b->body->getLinearVelocity());
+    w.MarkStepStart(*b);
+  }
   w.world.stepSimulation(static_cast<btScalar>(dt), 0);
   for (auto& b : w.bodies) w.WriteBack(*b);
   // Colliders of bodies follow what the bodies just wrote, for triggers and queries.
@@ -873,6 +921,10 @@ void PhysicsWorld::OnFixedStep(double dt) {
   // Updates may move things again before the next query.
   w.stale = true;
   w.Deliver();
+}
+
+void PhysicsWorld::OnFixedStepsDone(double fraction) {
+  for (auto& b : impl_->bodies) impl_->ShowBetweenSteps(*b, static_cast<float>(fraction));
 }
 
 void PhysicsWorld::SyncTransforms() { impl_->SyncAll(); }

@@ -5,6 +5,9 @@
 // once by the fixed step, write dynamic bodies back into their transforms, then report trigger
 // entries/exits and collision starts to the components of both objects.
 //
+// Bodies with `interpolate` then show, every frame, the pose between their last two steps; a
+// transform moved by hand in the meantime is left alone (it teleports the body at the next sync).
+//
 // Queries synchronise lazily: the first query of each frame phase (before the fixed steps, during
 // the updates, after the animators) copies the transforms that changed, so a ray cast in an
 // update sees where mobs stood when that phase began. Physics::SyncTransforms forces it.
@@ -43,6 +46,7 @@ class PhysicsWorld : public EngineSystem {
 
   void OnFrameBegin() override;
   void OnFixedStep(double dt) override;
+  void OnFixedStepsDone(double fraction) override;
   void OnAfterUpdate() override;
   // After the other services: it is added on first use, possibly while the engine walks its
   // services, and sorting late makes that an insertion behind the walk.

@@ -20,6 +20,7 @@ void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
       .Field("useGravity", &Rigidbody::useGravity)
       .Field("isKinematic", &Rigidbody::isKinematic)
       .Field("freezeRotation", &Rigidbody::freezeRotation)
+      .Field("interpolate", &Rigidbody::interpolate)
       .Method("WakeUp", &Rigidbody::WakeUp);
 }
 

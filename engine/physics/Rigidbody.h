@@ -32,6 +32,9 @@ class Rigidbody : public Component {
   bool useGravity = true;
   bool isKinematic = false;
   bool freezeRotation = false;
+  // A dynamic body's transform shows it between its last two physics steps, by how far game time
+  // has run past the last one: motion reads evenly at any frame rate, one step behind the physics.
+  bool interpolate = false;
 
   Vec3 velocity() const;
   void SetVelocity(const Vec3& v);

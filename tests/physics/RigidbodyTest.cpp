@@ -2,6 +2,7 @@
 // bodies added at run time to objects with colliders, collisions, and bad input.
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -237,6 +238,65 @@ TEST_F(RigidbodyTest, MovingTheTransformTeleportsADynamicBodyAndKeepsItsVelocity
   const int steps = Run(dt());
   EXPECT_NEAR(rb->transform()->position().x, -20 + static_cast<float>(steps) * dt(), 1e-4f);
   EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-4f);
+}
+
+// A thrown body followed at 30 and at 120 frames a second (physics steps at 50 Hz either way).
+class InterpolatedBodyTest : public test::PhysicsTest {
+ protected:
+  struct Run {
+    std::vector<Vec3> atTicks;  // every 1/30 s
+    int stillFrames = 0;        // frames in which the thrown body did not move
+  };
+  Run Throw(double fps, bool interpolate) {
+    SphereCollider* ball = Sphere("ball", {0, 1, 0});
+    Rigidbody* rb = Body(ball->gameObject());
+    rb->interpolate = interpolate;
+    rb->AddForce({3, 6, 0}, ForceMode::VelocityChange);
+    Run run;
+    const int perTick = static_cast<int>(std::lround(fps / 30));
+    Vec3 last = ball->transform()->position();
+    for (int tick = 0; tick < 24; ++tick) {
+      for (int i = 0; i < perTick; ++i) {
+        engine().Step(1.0 / fps);
+        const Vec3 now = ball->transform()->position();
+        if (glm::length(now - last) < 1e-6f) ++run.stillFrames;
+        last = now;
+      }
+      run.atTicks.push_back(last);
+    }
+    return run;
+  }
+};
+
+TEST_F(InterpolatedBodyTest, MovesEveryFrameAndFollowsTheSamePathAtAnyFrameRate) {
+  const Run slow = Throw(30, true);
+  const Run fast = Throw(120, true);
+  ASSERT_EQ(slow.atTicks.size(), fast.atTicks.size());
+  for (std::size_t i = 0; i < slow.atTicks.size(); ++i) {
+    SCOPED_TRACE(i);
+    ExpectNear(slow.atTicks[i], fast.atTicks[i], 1e-3f);
+  }
+  // Its first frame may still show the start (one step behind); after that it moves every frame.
+  EXPECT_LE(fast.stillFrames, 2);
+  EXPECT_GT(Throw(120, false).stillFrames, 40) << "without interpolation the body stands still between steps";
+  // One step behind the physics: near where the uninterpolated body was a step earlier.
+  EXPECT_GT(slow.atTicks[5].x, 0.4f);
+}
+
+TEST_F(InterpolatedBodyTest, AMoveByHandWinsOverTheInterpolation) {
+  SphereCollider* ball = Sphere("ball", {0, 1, 0});
+  Rigidbody* rb = Body(ball->gameObject());
+  rb->interpolate = true;
+  rb->AddForce({3, 0, 0}, ForceMode::VelocityChange);
+  for (int i = 0; i < 6; ++i) engine().Step(1.0 / 120);
+  ball->transform()->SetPosition({10, 5, 0});
+  engine().Step(1.0 / 120);  // too short for a physics step
+  const Vec3 shown = ball->transform()->position();
+  EXPECT_GE(shown.x, 10.0f);
+  EXPECT_NEAR(shown.y, 5.0f, 0.05f);
+  for (int i = 0; i < 12; ++i) engine().Step(1.0 / 120);
+  EXPECT_GT(ball->transform()->position().x, 10.0f) << "it flies on from where it was put";
+  EXPECT_LT(ball->transform()->position().x, 11.0f);
 }
 
 }  // namespace
