@@ -21,7 +21,8 @@ void Material::DescribeRecord(TypeBuilder<Material>& t) {
       .Field("mainTextureScale", &Material::mainTextureScale)
       .Field("emissionColor", &Material::emissionColor)
       .Field("unlit", &Material::unlit)
-      .Field("transparent", &Material::transparent);
+      .Field("transparent", &Material::transparent)
+      .Field("wave", &Material::wave);
 }
 
 void Material::SetColor(const std::string& property, const Color& value) {

@@ -5,7 +5,7 @@
 //
 //   {"name": "Enemy", "color": "#d04040", "mainTexture": "textures/enemy",
 //    "mainTextureOffset": [0.25, 0], "mainTextureScale": [1, 1], "emissionColor": [0, 0, 0],
-//    "unlit": false, "transparent": false}
+//    "unlit": false, "transparent": false, "wave": 0}
 //
 // Properties by shader name follow the common engines: "_Color", "_MainTex" (texture, offset and
 // scale) and "_EmissionColor" are the fields above; any other name is kept in this material's
@@ -37,6 +37,9 @@ class Material {
   Color emissionColor = Color::Black();  // added after lighting; alpha unused
   bool unlit = false;
   bool transparent = false;  // blended even at full alpha
+  // Cloth: the surface ripples along z in model space, more towards the far edge (u = 1) than at
+  // the fastened one (u = 0); the largest swing in model units (0: still).
+  float wave = 0;
 
   void SetColor(const std::string& property, const Color& value);
   Color GetColor(const std::string& property) const;  // white when unknown

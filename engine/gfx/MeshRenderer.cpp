@@ -22,7 +22,8 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kShapeNames{"box", "sphere", "cylinder", "capsule", "plane", "quad"};
+constexpr std::array<std::string_view, 9> kShapeNames{"box",  "sphere", "cylinder", "capsule",   "plane",
+                                                      "quad", "cone",   "wedge",    "roundedbox"};
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {

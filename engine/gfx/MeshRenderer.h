@@ -1,6 +1,8 @@
 // Draws a mesh with materials at its object's transform: a built-in shape (box, sphere, cylinder,
 // capsule, plane, quad; sized as the common engines' primitives: box 1×1×1, sphere diameter 1,
-// cylinder and capsule 2 high with radius 0.5, plane 10×10 facing +Y, quad 1×1 facing −Z) or a model
+// cylinder and capsule 2 high with radius 0.5, plane 10×10 facing +Y, quad 1×1 facing −Z; and cone
+// 1 high on a base of radius 0.5, wedge (the unit box cut into a ramp rising towards +Z) and
+// roundedbox (the unit box with rounded edges)) or a model
 // from the data ("models/tower_layer1").
 //
 // Materials follow the common engines: `materials` holds shared materials (assets: changing one
@@ -21,7 +23,7 @@
 
 namespace fw {
 
-enum class MeshShape : std::uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Model };
+enum class MeshShape : std::uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Cone, Wedge, RoundedBox, Model };
 
 class MeshRenderer : public Component {
  public:

@@ -223,6 +223,75 @@ MeshData MeshBuilder::Quad(glm::vec2 size) {
   return b.Finish();
 }
 
+MeshData MeshBuilder::Cone(float radius, float height, int segments) {
+  segments = std::max(segments, 3);
+  const float h = height * 0.5f;
+  Builder b;
+  // The slope's normal leans up by radius / height; the apex row has radius 0 (a pole).
+  AddRevolved(b, {{h, 0.0f, height, radius, 1.0f}, {-h, radius, height, radius, 0.0f}}, segments);
+  AddCap(b, -h, radius, false, segments);
+  return b.Finish();
+}
+
+MeshData MeshBuilder::Wedge() {
+  Builder b;
+  const float h = 0.5f;
+  auto quad = [&b](glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, glm::vec3 n) {
+    const std::uint32_t i = b.Add(p0, n, {0, 0});
+    b.Add(p1, n, {1, 0});
+    b.Add(p2, n, {1, 1});
+    b.Add(p3, n, {0, 1});
+    b.AddQuad(i, i + 1, i + 2, i + 3);
+  };
+  quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0});
+  quad({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});
+  quad({-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}, glm::normalize(glm::vec3(0, 1, -1)));
+  for (float x : {-h, h}) {
+    const glm::vec3 n(x > 0 ? 1.0f : -1.0f, 0, 0);
+    const std::uint32_t i = b.Add({x, -h, -h}, n, {0, 0});
+    b.Add({x, -h, h}, n, {1, 0});
+    b.Add({x, h, h}, n, {1, 1});
+    b.AddTriangle(i, i + 1, i + 2);
+  }
+  return b.Finish();
+}
+
+MeshData MeshBuilder::RoundedBox(float radius) {
+  const float r = std::clamp(radius, 0.01f, 0.5f);
+  // Grid lines along each face: three rows in each rounded band, one flat span between.
+  const float steps[] = {-0.5f, -0.5f + r / 3, -0.5f + 2 * r / 3, -0.5f + r, 0.5f - r, 0.5f - 2 * r / 3, 0.5f - r / 3, 0.5f};
+  constexpr int n = 8;
+  struct Face {
+    glm::vec3 n, right, up;
+  };
+  const Face faces[6] = {{{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+                         {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                         {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}};
+  const glm::vec3 inner(0.5f - r);
+  // Each surface point is the nearest point of the inner box pushed out by r along the way from it.
+  Builder out;
+  for (const Face& f : faces) {
+    std::uint32_t first = 0;
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < n; ++i) {
+        const glm::vec3 q = f.n * 0.5f + f.right * steps[i] + f.up * steps[j];
+        const glm::vec3 core = glm::clamp(q, -inner, inner);
+        const glm::vec3 dir = glm::normalize(q - core);
+        const std::uint32_t k = out.Add(core + dir * r, dir, {steps[i] + 0.5f, steps[j] + 0.5f});
+        if (i == 0 && j == 0) first = k;
+      }
+    }
+    for (int j = 0; j + 1 < n; ++j) {
+      for (int i = 0; i + 1 < n; ++i) {
+        const std::uint32_t a = first + static_cast<std::uint32_t>(j * n + i);
+        const std::uint32_t row = static_cast<std::uint32_t>(n);
+        out.AddQuad(a, a + 1, a + 1 + row, a + row);
+      }
+    }
+  }
+  return out.Finish();
+}
+
 MeshData MeshBuilder::Builtin(BuiltinMesh shape) {
   switch (shape) {
     case BuiltinMesh::Box: return Box();
@@ -231,6 +300,9 @@ MeshData MeshBuilder::Builtin(BuiltinMesh shape) {
     case BuiltinMesh::Capsule: return Capsule();
     case BuiltinMesh::Plane: return Plane();
     case BuiltinMesh::Quad: return Quad();
+    case BuiltinMesh::Cone: return Cone();
+    case BuiltinMesh::Wedge: return Wedge();
+    case BuiltinMesh::RoundedBox: return RoundedBox();
   }
   assert(false && "MeshBuilder::Builtin: unknown shape");
   return Box();
@@ -242,6 +314,8 @@ MeshData MeshBuilder::BuiltinCoarse(BuiltinMesh shape) {
     case BuiltinMesh::Cylinder: return Cylinder(0.5f, 2.0f, 12);
     case BuiltinMesh::Capsule: return Capsule(0.5f, 2.0f, 12, 4);
     case BuiltinMesh::Plane: return Plane(10.0f, 1);
+    case BuiltinMesh::Cone: return Cone(0.5f, 1.0f, 12);
+    case BuiltinMesh::RoundedBox: return Box();
     default: return Builtin(shape);
   }
 }

@@ -1,4 +1,5 @@
-// CPU generation of the built-in meshes (box, sphere, cylinder, capsule, plane, quad) with normals
+// CPU generation of the built-in meshes (box, sphere, cylinder, capsule, plane, quad, cone, wedge,
+// rounded box) with normals
 // and UVs. No GL here, so shapes are unit-tested on their own; the renderer uploads the results.
 //
 // Triangles are wound so that cross(b - a, c - a) points out of the surface, which in the engine's
@@ -45,6 +46,12 @@ class MeshBuilder {
                           int hemisphereRings = 8);
   static MeshData Plane(float size = 10.0f, int subdivisions = 10);
   static MeshData Quad(glm::vec2 size = glm::vec2(1.0f));
+  // Base disc of `radius` at -height/2, apex at +height/2.
+  static MeshData Cone(float radius = 0.5f, float height = 1.0f, int segments = 24);
+  // The unit box cut through its top back edge and bottom front edge: a ramp rising towards +Z.
+  static MeshData Wedge();
+  // The unit box with its edges and corners rounded by `radius` (at most 0.5).
+  static MeshData RoundedBox(float radius = 0.15f);
   // The shape with the renderer's default dimensions (see BuiltinMesh).
   static MeshData Builtin(BuiltinMesh shape);
   // The same shape and size with about a quarter of the triangles, for the shadow pass: a shadow

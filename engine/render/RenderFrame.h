@@ -79,9 +79,11 @@ struct DirectionalLight {
 
 // The shapes the renderer generates itself (MeshBuilder), sized like the common engines' primitives:
 // Box 1x1x1, Sphere diameter 1, Cylinder and Capsule height 2 and radius 0.5 along Y, Plane 10x10 in
-// XZ facing +Y, Quad 1x1 in XY facing -Z (towards a camera that looks along +Z).
-enum class BuiltinMesh : std::uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad };
-inline constexpr int kBuiltinMeshCount = 6;
+// XZ facing +Y, Quad 1x1 in XY facing -Z (towards a camera that looks along +Z); Cone 1 high with a
+// base of radius 0.5, Wedge the unit box cut into a ramp rising towards +Z, RoundedBox the unit box
+// with rounded edges.
+enum class BuiltinMesh : std::uint8_t { Box, Sphere, Cylinder, Capsule, Plane, Quad, Cone, Wedge, RoundedBox };
+inline constexpr int kBuiltinMeshCount = 9;
 
 struct Material {
   glm::vec4 color{1.0f};
@@ -92,6 +94,7 @@ struct Material {
   glm::vec3 emission{0.0f};        // added after lighting (hit flashes, glowing parts)
   bool unlit = false;
   bool transparent = false;        // blend even at full alpha (textures with see-through parts)
+  float wave = 0.0f;               // cloth ripple along model z, growing with u (see fw::Material)
   bool castShadows = true;
   bool receiveShadows = true;
 };
@@ -185,6 +188,7 @@ struct UiText {
 };
 
 struct RenderFrame {
+  float time = 0.0f;  // seconds, for surfaces that move by themselves (waving cloth)
   Camera camera;
   DirectionalLight light;
   std::vector<MeshDraw> meshes;

@@ -156,7 +156,7 @@ struct MeshInstance {
   glm::vec4 color;
   glm::vec4 emission;   // a > 0.5: unlit
   glm::vec4 uvTransform;
-  glm::vec4 shadow;     // x: shadow strength
+  glm::vec4 shadow;     // x: shadow strength, y: cloth wave
 };
 constexpr GLuint kFirstInstanceAttribute = 3;
 constexpr GLuint kInstanceVec4s = sizeof(MeshInstance) / sizeof(glm::vec4);
@@ -807,7 +807,7 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
     in.color = mat.color * mat.tint;
     in.emission = glm::vec4(mat.emission, mat.unlit ? 1.0f : 0.0f);
     in.uvTransform = glm::vec4(mat.textureScale, mat.textureOffset);
-    in.shadow = glm::vec4(shadowsOn && mat.receiveShadows ? light.shadowStrength : 0.0f, 0.0f, 0.0f, 0.0f);
+    in.shadow = glm::vec4(shadowsOn && mat.receiveShadows ? light.shadowStrength : 0.0f, mat.wave, 0.0f, 0.0f);
   };
   for (const OpaqueKey& k : opaqueOrder) add(frame.meshes[k.index]);
   for (const auto& [key, index] : depthOrder) add(frame.meshes[index]);
@@ -831,6 +831,8 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
   mesh.Set("uCameraPos", frame.camera.position);
   mesh.Set("uShadowTexel", glm::vec2(1.0f / static_cast<float>(shadowSize)));
   mesh.Set("uShadowNormalOffset", shadowsOn ? shadowTexelWorld * 1.5f : 0.0f);
+  // Wrapped so the float keeps its precision in long sessions (a whole number of wave periods).
+  mesh.Set("uTime", std::fmod(frame.time, 2.0f * 3.14159265f * 100.0f));
   mesh.Set("uTexture", 0);
   mesh.Set("uShadowMap", 1);
   glActiveTexture(GL_TEXTURE1);

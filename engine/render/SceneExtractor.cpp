@@ -9,6 +9,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Light.h"
@@ -37,6 +38,9 @@ BuiltinMesh ToBuiltin(MeshShape shape) {
     case MeshShape::Capsule: return BuiltinMesh::Capsule;
     case MeshShape::Plane: return BuiltinMesh::Plane;
     case MeshShape::Quad: return BuiltinMesh::Quad;
+    case MeshShape::Cone: return BuiltinMesh::Cone;
+    case MeshShape::Wedge: return BuiltinMesh::Wedge;
+    case MeshShape::RoundedBox: return BuiltinMesh::RoundedBox;
     case MeshShape::Model: break;
   }
   return BuiltinMesh::Box;
@@ -230,6 +234,8 @@ void SceneExtractor::Sweep() {
 
 void SceneExtractor::Extract(RenderFrame& frame) {
   frame.Clear();
+  // Unscaled, so cloth keeps waving behind a paused game's panels.
+  frame.time = static_cast<float>(Time::unscaledTime());
   const fw::Camera* cam = fw::Camera::main();
   const int mask = cam ? cam->cullingMask : -1;
   ExtractCamera(frame, cam);
@@ -245,6 +251,7 @@ void SceneExtractor::Extract(RenderFrame& frame) {
 
 void SceneExtractor::ExtractView(const fw::Camera& camera, RenderFrame& frame) {
   frame.Clear();
+  frame.time = static_cast<float>(Time::unscaledTime());
   ExtractCamera(frame, &camera);
   ExtractGfx(frame, camera.cullingMask);
   ExtractSprites(frame, camera.cullingMask);
@@ -362,6 +369,7 @@ void SceneExtractor::ExtractGfx(RenderFrame& frame, int cullingMask) {
       d.material.emission = {mat->emissionColor.r, mat->emissionColor.g, mat->emissionColor.b};
       d.material.unlit = mat->unlit;
       d.material.transparent = mat->transparent;
+      d.material.wave = mat->wave;
       if (mat->HasProperty("_TintColor")) d.material.tint = ToVec4(mat->GetColor("_TintColor"));
     }
     d.material.castShadows = m.castShadows;

@@ -21,8 +21,9 @@ layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;     // rgb added after lighting; a > 0.5: unlit
 layout(location = 12) in vec4 iUvTransform;  // xy scale, zw offset
-layout(location = 13) in vec4 iShadow;       // x: shadow strength (0: receives none)
+layout(location = 13) in vec4 iShadow;       // x: shadow strength (0: receives none), y: cloth wave
 uniform mat4 uViewProj;
+uniform float uTime;
 uniform mat4 uLightViewProj;
 uniform vec3 uToLight;
 uniform float uShadowNormalOffset;  // world units, about a shadow-map texel and a half
@@ -35,8 +36,18 @@ flat out vec4 vEmission;
 flat out float vShadowStrength;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vec3 local = aPosition;
+  vec3 localNormal = aNormal;
+  if (iShadow.y > 0.0) {
+    // Cloth: a wave runs out from the fastened edge (u = 0) and swings wider towards the free one;
+    // each flag gets its own phase from where it stands.
+    float phase = uTime * 5.0 - aUv.x * 6.0 + dot(iModel3.xyz, vec3(0.7, 0.3, 1.1));
+    local.z += iShadow.y * aUv.x * sin(phase);
+    float slope = iShadow.y * (sin(phase) - 6.0 * aUv.x * cos(phase));
+    localNormal = normalize(aNormal - vec3(slope * aNormal.z, 0.0, 0.0));
+  }
+  vec4 world = model * vec4(local, 1.0);
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * localNormal;
   vWorld = world.xyz;
   vUv = aUv * iUvTransform.xy + iUvTransform.zw;
   vColor = iColor;

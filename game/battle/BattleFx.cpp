@@ -42,6 +42,8 @@ void AddBody(GameObject* object, bool kinematic) {
   if (!object || object->GetComponent<Rigidbody>()) return;
   auto* body = object->AddComponent<Rigidbody>();
   body->isKinematic = kinematic;
+  // Thrown mobs and falling armour read smoothly whatever the frame rate.
+  body->interpolate = true;
 }
 void AddExplosionForce(GameObject* object, float force, const Vec3& position, float radius) {
   if (auto* body = object ? object->GetComponent<Rigidbody>() : nullptr) body->AddExplosionForce(force, position, radius);

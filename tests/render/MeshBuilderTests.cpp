@@ -41,6 +41,12 @@ std::vector<ShapeCase> Shapes() {
        glm::vec3(-0.5f), glm::vec3(0.5f), true, sphere},
       {"WideBox", MeshBuilder::Box({4.0f, 1.0f, 2.0f}), 24, 36, {-2.0f, -0.5f, -1.0f}, {2.0f, 0.5f, 1.0f},
        true, 8.0f},
+      {"Cone", MeshBuilder::Cone(), 2 * 25 + 25, (24 + 24) * 3, glm::vec3(-0.5f), glm::vec3(0.5f), true,
+       kPi * 0.25f / 3.0f},
+      {"Wedge", MeshBuilder::Wedge(), 18, 24, glm::vec3(-0.5f), glm::vec3(0.5f), true, 0.5f},
+      // Edges of 0.7 with quarter-round sides of radius 0.15, corners eighth spheres.
+      {"RoundedBox", MeshBuilder::RoundedBox(0.15f), 6 * 64, 6 * 49 * 6, glm::vec3(-0.5f), glm::vec3(0.5f), true,
+       1.0f - 12 * 0.7f * 0.0225f * (1 - kPi / 4) - 8 * 0.003375f * (1 - kPi / 6)},
   };
 }
 

@@ -134,6 +134,33 @@ TEST_F(SceneExtractorTest, CameraBoxAndUiBecomeTheExpectedDraws) {
   EXPECT_EQ(score.align, TextAlign::TopLeft);
 }
 
+TEST_F(SceneExtractorTest, TheNewerShapesAndWavingClothReachTheFrameWithItsClock) {
+  auto cloth = std::make_shared<fw::Material>();
+  cloth->wave = 0.12f;
+  Resources::Put<fw::Material>("materials/extractor_cloth", cloth);
+  LoadScene(R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+    {"name": "Hat", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Cone"}}]},
+    {"name": "Ramp", "components": [{"type": "MeshRenderer", "fields": {"mesh": "wedge"}}]},
+    {"name": "Stone", "components": [{"type": "MeshRenderer", "fields": {"mesh": "roundedbox",
+                                                                         "materials": ["materials/extractor_cloth"]}}]}
+  ]})");
+  Frames(30);
+  const RenderFrame& f = Extract();
+  ASSERT_EQ(f.meshes.size(), 3u);
+  EXPECT_EQ(f.meshes[0].shape, BuiltinMesh::Cone);
+  EXPECT_EQ(f.meshes[1].shape, BuiltinMesh::Wedge);
+  EXPECT_EQ(f.meshes[2].shape, BuiltinMesh::RoundedBox);
+  EXPECT_FLOAT_EQ(f.meshes[0].material.wave, 0.0f);
+  EXPECT_FLOAT_EQ(f.meshes[2].material.wave, 0.12f);
+  // Cloth keeps moving while the game is paused (time scale 0) behind its panels.
+  const float before = f.time;
+  EXPECT_NEAR(before, 0.5f, 1e-3f);
+  engine().time().timeScale = 0;
+  Frames(30);
+  EXPECT_NEAR(Extract().time, before + 0.5f, 1e-3f);
+}
+
 TEST_F(SceneExtractorTest, FollowsTheSceneFromFrameToFrame) {
   LoadScene(kScene);
   Extract();

@@ -32,6 +32,9 @@ def mat_path(name):
     return 'templates/rewards/materials/' + name
 
 
+FLAG_WAVE = 0.12  # how far the cloth's free edge swings, in model units
+
+
 def material(name, **fields):
     write('templates/rewards/materials/%s.json' % name, dict(name=name, **fields))
 
@@ -59,11 +62,11 @@ def write_materials():
     material('player', color='#ffffff', mainTexture=tex('player_0'))
     for k in range(PLAYER_SKINS):
         material('player_%d' % k, color='#ffffff', mainTexture=tex('player_%d' % k))
-    # The flags: the pole and, in the second slot, the cloth with the flag skin.
+    # The flags: the pole and, in the second slot, the cloth with the flag skin (it waves).
     material('flag_pole', color='#8a5a32')
-    material('flag_cloth', color='#ffffff', mainTexture=tex('flag_0'))
+    material('flag_cloth', color='#ffffff', mainTexture=tex('flag_0'), wave=FLAG_WAVE)
     for k in range(FLAG_SKINS):
-        material('flag_%d' % k, color='#ffffff', mainTexture=tex('flag_%d' % k))
+        material('flag_%d' % k, color='#ffffff', mainTexture=tex('flag_%d' % k), wave=FLAG_WAVE)
     # Loot chest.
     material('chest_wood', color='#a0602a')
     # The chest room's floor and back wall.
