@@ -57,7 +57,7 @@ void Tower::LoseHP(int val) {
   GameController* gc = GameController::Instance;
   if (val > 0 && gc) {
     gc->tremorTimer = 0.5f;
-    fx::SetEnabled(gc->tweenTremor, true);
+    fx::StartShake(gc->tweenTremor);
     gc->Vibrate();
   }
   HP -= val;

@@ -11,6 +11,8 @@ import json
 import math
 import os
 
+import battle_models as models
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
 DATA = os.path.join(ROOT, 'data')
 
@@ -139,53 +141,35 @@ def write_animators():
 # --------------------------------------------------------------------------------------------
 # Mob templates: root (Enemy) > Pivot (shrink tween; turned to the waypoint's heading) > Model
 # (Animator, AnimationEvents, one collider from the feet to the top of the head, with EnemyRef) >
-# body parts, head and armour pieces; hit-point text above the head where the designer wants one.
+# Rig (the figure of battle_models, scaled by the mob's size; armour pieces ride on its parts) and
+# extra parts; hit-point text above the head where the designer wants one.
 # One collider per mob: crowds of mobs cost the physics broadphase per collider pair.
+# Each mob type has its own controller (animators/mob_<type>.json): the states and event times of
+# its kind (basic, strong, boss) with clips fitted to its build.
 
-def armour_pieces(count, material='iron'):
-    spots = [
-        ('Helmet', 'sphere', (0, 1.62, 0), (0.62, 0.36, 0.62)),
-        ('ShoulderL', 'box', (-0.5, 1.15, 0), (0.32, 0.22, 0.42)),
-        ('ShoulderR', 'box', (0.5, 1.15, 0), (0.32, 0.22, 0.42)),
-        ('Breastplate', 'box', (0, 0.85, 0.3), (0.7, 0.6, 0.12)),
-        ('Shield', 'cylinder', (-0.62, 0.8, 0.2), (0.6, 0.05, 0.6)),
-        ('Belt', 'box', (0, 0.45, 0), (0.85, 0.14, 0.7)),
-        ('Greaves', 'box', (0, 0.2, 0.22), (0.6, 0.3, 0.1)),
-    ]
-    pieces = []
-    for name, shape, pos, scale in spots[:count]:
-        rot = [0, 0, 90] if name == 'Shield' else None
-        # The piece is a container so that its parts fall apart when it is knocked off.
-        pieces.append(obj(name, pos=pos, children=[mesh('Plate', shape, material, rot=rot, scale=scale)], oid=name.lower()))
-    return pieces
-
-
-def mob_template(name, skin, controller, size=1.0, speed_tmp=1.0, armour=0, hp_text=False, is_boss=False,
-                 is_boss1=False, immortal=False, extra_parts=None):
+def mob_template(name, build, style, kind, size=1.0, speed_tmp=1.0, armour=0, armour_material='iron', hp_text=False,
+                 is_boss=False, is_boss1=False, immortal=False, extras=None, extra_parts=None):
     body_h = 1.8 * size
-    parts = [
-        mesh('Body', 'capsule', skin if is_boss else rewards_mat('enemy'), pos=(0, 0.75 * size, 0), scale=(0.8 * size, 0.55 * size, 0.7 * size)),
-        obj('Head', pos=(0, 1.45 * size, 0), comps=[comp('MeshRenderer', mesh='sphere', materials=[mat(skin)])],
-            scale=0.55 * size, children=[
-            mesh('EyeL', 'sphere', 'eye', pos=(-0.2, 0.1, 0.42), scale=0.18),
-            mesh('EyeR', 'sphere', 'eye', pos=(0.2, 0.1, 0.42), scale=0.18)]),
-        mesh('ArmL', 'capsule', skin, pos=(-0.48 * size, 0.85 * size, 0), rot=(0, 0, 20), scale=(0.22 * size, 0.35 * size, 0.22 * size)),
-        mesh('ArmR', 'capsule', skin, pos=(0.48 * size, 0.85 * size, 0), rot=(0, 0, -20), scale=(0.22 * size, 0.35 * size, 0.22 * size)),
-    ] + (extra_parts or [])
-    pieces = armour_pieces(armour)
+    pieces = models.armour_set(build, armour, armour_material)
+    controller = 'mob_' + name.lower()
+    base = {'basic': mob_controller(0.4), 'strong': mob_controller(0.6, run=0.8),
+            'boss': mob_controller(0.8, boss=True, run=1.0)}[kind]
+    write('animators/%s.json' % controller, models.with_tracks(base, build.rest(), style))
+    rig = models.figure(build, extras, pieces)
+    rig['scale'] = size
     model = obj('Model', oid='model', comps=[
         comp('Animator', controller='animators/' + controller),
         comp('AnimationEvents', me=ref('mob'), whereBoss1Hit=ref('blowPoint')),
         comp('BoxCollider', center=[0, body_h / 2, 0], size=[0.9 * size, body_h, 0.8 * size]),
         comp('EnemyRef', me=ref('mob')),
-    ], children=parts + pieces + [obj('BlowPoint', pos=(0, 1.0 * size, 1.2 * size), oid='blowPoint')])
+    ], children=[rig] + (extra_parts or []) + [obj('BlowPoint', pos=(0, 1.0 * size, 1.2 * size), oid='blowPoint')])
     pivot = obj('Pivot', oid='pivot', comps=[
         comp('TweenScale', enabled=False, **{'from': [1, 1, 1], 'to': [0.8, 0.8, 0.8], 'duration': 0.35,
                                              'easing': 'OutQuad', 'ignoreTimeScale': False})],
         children=[model])
     children = [pivot]
     enemy = dict(pivot=ref('pivot'), model=ref('model'), animator=ref('model'), speedTmp=speed_tmp,
-                 armors=[ref(p['id']) for p in pieces], tweenScale=ref('pivot'), isBoss=is_boss,
+                 armors=[ref(piece['id']) for _, piece in pieces], tweenScale=ref('pivot'), isBoss=is_boss,
                  isBoss1=is_boss1, isImmortal=immortal)
     if hp_text:
         children.append(obj('HpBar', pos=(0, body_h + 0.6 * size, 0), children=[
@@ -195,23 +179,59 @@ def mob_template(name, skin, controller, size=1.0, speed_tmp=1.0, armour=0, hp_t
     return root
 
 
+def ears(b, skin, length=0.9, spread=70):
+    h = b.head
+    return [mesh('Ear' + s, 'cone', skin, pos=(x * h * 0.95, h * 1.15, -h * 0.1), rot=(0, 0, -x * spread),
+                 scale=(h * 0.55, h * length, h * 0.3)) for s, x in (('L', -1), ('R', 1))]
+
+
 def write_mob_templates():
+    B, S = models.Build, models.Style
     # Ordinary mobs (one hit point each, whatever the wave says).
-    write('templates/mobs/goblin.json', mob_template('Goblin', 'skin_green', 'mob_basic'))
-    # Spawns immortal; the first node of every road lifts it (see the scene's road nodes).
-    write('templates/mobs/runner.json', mob_template('Runner', 'skin_blue', 'mob_basic', size=0.8, speed_tmp=1.2, immortal=True))
-    write('templates/mobs/brute.json', mob_template('Brute', 'skin_red', 'mob_basic', size=1.2, speed_tmp=0.85))
+    # Goblin: small, hunched, big head and ears, a dagger.
+    g = B('skin_green', rewards_mat('enemy'), leg=0.52, torso=0.58, width=0.6, depth=0.42, head=0.3, arm=0.5, arm_w=0.15,
+          leg_w=0.17, hunch=14)
+    write('templates/mobs/goblin.json', mob_template('Goblin', g, S(stride=34, swing=34, lean=14), 'basic', extras={
+        models.HEAD: ears(g, 'skin_green') + [mesh('Nose', 'cone', 'skin_green', pos=(0, g.head * 0.85, g.head * 0.95),
+                                                   rot=(90, 0, 0), scale=(0.12, 0.2, 0.12))],
+        models.ARM_R: models.held_in_hand(g, [mesh('Dagger', 'wedge', 'iron', pos=(0, 0, 0.18), scale=(0.05, 0.06, 0.32))])}))
+    # Runner: lean and long-legged with a headband; spawns immortal (the first node of every road lifts it).
+    r = B('skin_blue', rewards_mat('enemy'), leg=0.9, torso=0.52, width=0.44, depth=0.3, head=0.2, arm=0.58, arm_w=0.12,
+          leg_w=0.14, hunch=10)
+    write('templates/mobs/runner.json', mob_template('Runner', r, S(stride=48, swing=50, bob=0.08, lean=22, twist=10), 'basic',
+                                                     size=0.8, speed_tmp=1.2, immortal=True, extras={
+        models.HEAD: [mesh('Band', 'cylinder', 'cloth_red', pos=(0, r.head * 1.25, 0), scale=(r.head * 2.1, 0.03, r.head * 2.1)),
+                      mesh('Tail', 'roundedbox', 'cloth_red', pos=(0, r.head * 1.15, -r.head * 1.3), rot=(-30, 0, 0),
+                           scale=(0.08, 0.04, 0.3))]}))
+    # Brute: broad shoulders, long arms, a small head and a club.
+    br = B('skin_red', rewards_mat('enemy'), leg=0.55, torso=0.78, width=0.95, depth=0.6, head=0.19, arm=0.72, arm_w=0.25,
+           leg_w=0.26, hunch=12)
+    write('templates/mobs/brute.json', mob_template('Brute', br, S(stride=24, swing=22, bob=0.04, lean=12, heavy=True), 'basic',
+                                                    size=1.2, speed_tmp=0.85, extras={
+        models.HEAD: [mesh('Jaw', 'roundedbox', 'skin_red', pos=(0, br.head * 0.55, br.head * 0.45), scale=(br.head * 1.8, br.head * 0.8, br.head * 1.2))],
+        models.ARM_R: models.held_in_hand(br, [mesh('Club', 'cone', 'wood', pos=(0, 0.05, 0.32), rot=(-80, 0, 0), scale=(0.22, 0.7, 0.22))])}))
     # Strong mobs: one armour piece per hit point above 1 (SetArmor takes off the rest).
-    write('templates/mobs/knight.json', mob_template('Knight', 'skin_grey', 'mob_strong', size=1.1, speed_tmp=0.9, armour=6, hp_text=True))
-    write('templates/mobs/ogre.json', mob_template('Ogre', 'skin_orange', 'mob_strong', size=1.35, speed_tmp=0.8, armour=7, hp_text=True))
+    k = B('skin_grey', rewards_mat('enemy'), leg=0.7, torso=0.68, width=0.68, depth=0.44, head=0.23, arm=0.6, arm_w=0.18, leg_w=0.2)
+    write('templates/mobs/knight.json', mob_template('Knight', k, S(stride=28, swing=20, lean=6), 'strong', size=1.1,
+                                                     speed_tmp=0.9, armour=6, hp_text=True, extras={
+        models.ARM_R: models.held_in_hand(k, [mesh('Blade', 'box', 'iron', pos=(0, 0, 0.42), scale=(0.05, 0.05, 0.7)),
+                               mesh('Guard', 'box', 'gold', pos=(0, 0, 0.08), scale=(0.28, 0.05, 0.05))])}))
+    o = B('skin_orange', rewards_mat('enemy'), leg=0.58, torso=0.82, width=1.0, depth=0.78, head=0.2, arm=0.68, arm_w=0.28,
+          leg_w=0.3, hunch=8, torso_shape='sphere')
+    write('templates/mobs/ogre.json', mob_template('Ogre', o, S(stride=22, swing=18, bob=0.05, lean=8, heavy=True), 'strong',
+                                                   size=1.35, speed_tmp=0.8, armour=7, hp_text=True, extras={
+        models.HEAD: [mesh('Tusk' + s, 'cone', 'eye', pos=(x * o.head * 0.45, o.head * 0.55, o.head * 0.85), rot=(-20, 0, 0),
+                           scale=(0.06, 0.16, 0.06)) for s, x in (('L', -1), ('R', 1))],
+        models.ARM_R: models.held_in_hand(o, [mesh('Club', 'cone', 'wood', pos=(0, 0.05, 0.4), rot=(-80, 0, 0), scale=(0.3, 0.9, 0.3))])}))
     write_boss_templates()
 
 
 # ---- Bosses, by MobInfo.templateIndex: 0 tumour boss, 1 teleporter, 2 splitter, 3 the boss whose
 # hit points follow GetHPForJapan. Each carries its behaviour (game/hazards) and a look of its own:
-# the tumour boss is the biggest, purple, with pink tumours on its back and head (the camera sees the
-# mobs' backs); the teleporter is tall, pale blue and glows, with a flash where it lands; the splitter
-# is squat, lime and slimy with a green aura; the samurai is dark, armoured and horned in gold.
+# the tumour boss is the biggest, purple and fat, with pink tumours on its back and head (the camera
+# sees the mobs' backs); the teleporter is tall, robed and pale blue with a pointed hat, with a flash
+# where it lands; the splitter is squat, lime and slimy with a green aura; the samurai is dark, in red
+# lacquered armour, horned in gold, with a long blade.
 
 def hz_mat(name):
     return 'templates/hazards/materials/' + name
@@ -225,41 +245,55 @@ def particles(name, color, oid, rate=30, size=(0.4, 0.8), life=0.6, radius=1.0, 
 
 
 def write_boss_templates():
+    B, S = models.Build, models.Style
     spots = [(-0.75, 1.7, -1.05), (0.8, 1.25, -1.05), (0.0, 2.3, -1.0), (0.0, 3.9, -0.3)]
     tumours = [obj('Tumor%d' % i, pos=p, scale=0.55, oid='tumor%d' % i, comps=[
         comp('MeshRenderer', mesh='sphere', materials=[hz_mat('tumor_ok')]), comp('SphereCollider', radius=0.5),
         comp('Tumor', particleTouched=ref('tumorGlow%d' % i))], children=[
         particles('Glow', '#fff35a', 'tumorGlow%d' % i, rate=25, size=(0.3, 0.6), life=0.4, radius=0.4, active=False)])
         for i, p in enumerate(spots)]
-    boss1 = mob_template('TumorBoss', 'skin_purple', 'mob_boss', size=2.0, speed_tmp=0.7, hp_text=True, is_boss=True,
-                         is_boss1=True, extra_parts=tumours)
+    fat = B('skin_purple', 'skin_purple', leg=0.5, torso=0.9, width=1.05, depth=0.95, head=0.24, arm=0.7, arm_w=0.3, leg_w=0.32,
+            hunch=10, torso_shape='sphere')
+    boss1 = mob_template('TumorBoss', fat, S(stride=18, swing=16, bob=0.05, lean=8, heavy=True), 'boss', size=2.0, speed_tmp=0.7,
+                         hp_text=True, is_boss=True, is_boss1=True, extra_parts=tumours, extras={
+        models.HEAD: [mesh('Brow', 'roundedbox', 'skin_purple', pos=(0, fat.head * 1.35, fat.head * 0.55), scale=(fat.head * 1.9, 0.08, 0.12))]})
     # The tracing alone kills it: the tumour game is the way to beat it fast.
     boss1['components'].append(comp('Boss1', maxGames=1, tumors=[ref('tumor%d' % i) for i in range(len(spots))],
                                      tumorOk=hz_mat('tumor_ok'), tumorTouched=hz_mat('tumor_touched'),
                                      tumorExploded=hz_mat('tumor_exploded'), particleExplode=tpl('hazards/tumor_burst')))
     write('templates/mobs/boss_tumor.json', boss1)
 
-    glow = [mesh('Halo', 'sphere', 'skin_blue', pos=(0, 2.9, 0), scale=(0.5, 0.12, 0.5)),
-            mesh('Crest', 'box', 'skin_blue', pos=(0, 3.1, 0), scale=(0.15, 0.5, 0.6))]
-    boss2 = mob_template('Teleporter', 'skin_blue', 'mob_boss', size=1.8, speed_tmp=0.8, hp_text=True, is_boss=True,
-                         extra_parts=glow)
+    tall = B('skin_blue', 'skin_blue', leg=0.78, torso=0.68, width=0.5, depth=0.34, head=0.21, arm=0.74, arm_w=0.13, leg_w=0.15)
+    robe = tall.leg + tall.torso * 0.6
+    boss2 = mob_template('Teleporter', tall, S(stride=20, swing=12, bob=0.03, lean=4), 'boss', size=1.8, speed_tmp=0.8,
+                         hp_text=True, is_boss=True, extras={
+        models.BODY: [mesh('Robe', 'cone', 'cloth_blue', pos=(0, tall.torso * 0.6 - robe / 2, 0), scale=(tall.width * 1.7, robe, tall.width * 1.5))],
+        models.HEAD: [mesh('Hat', 'cone', 'cloth_blue', pos=(0, tall.head * 2.4, 0), scale=(tall.head * 2.6, tall.head * 3.0, tall.head * 2.6)),
+                      mesh('Brim', 'cylinder', 'cloth_blue', pos=(0, tall.head * 1.3, 0), scale=(tall.head * 3.4, 0.02, tall.head * 3.4))],
+        models.ARM_R: models.held_in_hand(tall, [mesh('Staff', 'cylinder', 'wood', pos=(0, 0.2, 0.05), scale=(0.06, 0.6, 0.06)),
+                                  mesh('Orb', 'sphere', 'skin_blue', pos=(0, 0.85, 0.05), scale=0.18)])})
     # The flash marks where it lands; it leaves the boss when the boss wakes up.
     boss2['children'].append(particles('TeleportFlash', '#7ff0ff', 'flash', rate=60, size=(0.6, 1.4), life=0.5, radius=1.4))
     boss2['components'].append(comp('Boss2', myParticle=ref('flash')))
     write('templates/mobs/boss_teleporter.json', boss2)
 
-    blobs = [mesh('Blob%d' % i, 'sphere', 'skin_green', pos=p, scale=0.6) for i, p in
-             enumerate([(-0.9, 0.4, -0.3), (0.9, 0.5, -0.2), (0, 0.3, -0.9)])]
-    boss3 = mob_template('Splitter', 'skin_green', 'mob_boss', size=1.6, speed_tmp=0.8, hp_text=True, is_boss=True,
-                         extra_parts=blobs)
+    squat = B('skin_green', 'skin_green', leg=0.3, torso=0.75, width=1.35, depth=1.15, head=0.27, arm=0.45, arm_w=0.2, leg_w=0.26,
+              torso_shape='sphere')
+    boss3 = mob_template('Splitter', squat, S(stride=26, swing=30, bob=0.1, lean=4, heavy=True), 'boss', size=1.6, speed_tmp=0.8,
+                         hp_text=True, is_boss=True, extras={
+        models.BODY: [mesh('Blob%d' % i, 'sphere', 'skin_green', pos=p, scale=0.38) for i, p in
+                      enumerate([(-0.55, 0.25, -0.25), (0.55, 0.35, -0.15), (0, 0.2, -0.5)])]})
     boss3['children'].append(particles('Aura', '#80ff60', 'aura', rate=25, size=(0.4, 0.9), life=0.8, radius=1.2, pos=(0, 1.2, 0)))
     boss3['components'].append(comp('Boss3', myParticle=ref('aura')))
     write('templates/mobs/boss_splitter.json', boss3)
 
-    horns = [mesh('HornL', 'capsule', 'gold', pos=(-0.45, 3.0, 0), rot=(0, 0, 30), scale=(0.15, 0.45, 0.15)),
-             mesh('HornR', 'capsule', 'gold', pos=(0.45, 3.0, 0), rot=(0, 0, -30), scale=(0.15, 0.45, 0.15))]
-    boss4 = mob_template('Samurai', 'skin_dark', 'mob_boss', size=1.9, speed_tmp=0.75, armour=3, hp_text=True, is_boss=True,
-                         extra_parts=horns)
+    sam = B('skin_dark', 'skin_dark', leg=0.7, torso=0.72, width=0.76, depth=0.48, head=0.24, arm=0.64, arm_w=0.2, leg_w=0.22)
+    boss4 = mob_template('Samurai', sam, S(stride=26, swing=14, lean=6), 'boss', size=1.9, speed_tmp=0.75, armour=3,
+                         armour_material='cloth_red', hp_text=True, is_boss=True, extras={
+        models.HEAD: [mesh('Horn' + s, 'cone', 'gold', pos=(x * sam.head * 0.7, sam.head * 2.0, sam.head * 0.35), rot=(-15, 0, -x * 28),
+                           scale=(0.1, 0.45, 0.06)) for s, x in (('L', -1), ('R', 1))],
+        models.ARM_R: models.held_in_hand(sam, [mesh('Katana', 'box', 'iron', pos=(0, 0, 0.6), scale=(0.04, 0.07, 1.0)),
+                                 mesh('Hilt', 'cylinder', 'cloth_red', pos=(0, 0, 0.0), rot=(90, 0, 0), scale=(0.06, 0.12, 0.06))])})
     boss4['components'].append(comp('Boss4'))
     write('templates/mobs/boss_japan.json', boss4)
 
@@ -349,8 +383,73 @@ def side_frame(s):
     return frame, air
 
 
+def tower_trim(stage, height, merlon_count, merlons_left, merlon_spots):
+    """Stone work around the skinned walls: plinth, string course, cornice, corner quoins, arrow slits
+    and the door on the front, and the ruin of later stages (broken cornice, merlon stubs, holes,
+    rubble at the foot, the door hanging loose)."""
+    w = 2 * WALL
+    parts = [mesh('Plinth', 'roundedbox', 'stone3', pos=(0, 0.4, 0), scale=(w + 0.5, 0.8, w + 0.5)),
+             mesh('Course', 'box', 'stone2', pos=(0, height * 0.5, 0), scale=(w + 0.16, 0.24, w + 0.16))]
+    # The cornice in eight lengths, two a side; every stage of ruin breaks one more.
+    sides = [((0, -1), 0), ((1, 0), 90), ((0, 1), 180), ((-1, 0), 270)]
+    k = 0
+    for (nx, nz), ang in sides:
+        for half in (-1, 1):
+            k += 1
+            if k <= stage:
+                continue
+            along = half * w / 4
+            px, pz = nx * (WALL + 0.12) + (along if nz else 0), nz * (WALL + 0.12) + (along if nx else 0)
+            parts.append(mesh('Cornice%d' % k, 'box', 'stone2', pos=(px, height - 0.2, pz), rot=(0, ang, 0),
+                              scale=(w / 2 + 0.12, 0.4, 0.3)))
+    # Quoins: corner stones, long and short by turns, up to the cornice.
+    for cx, cz in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+        y, n = 0.8, 0
+        while y < height - 0.6:
+            long_way = n % 2 == 0
+            parts.append(mesh('Quoin', 'roundedbox', 'stone1', pos=(cx * (WALL - 0.25 + (0.2 if long_way else 0)), y + 0.3, cz * (WALL - 0.25 + (0 if long_way else 0.2))),
+                              scale=(0.9 if long_way else 0.55, 0.55, 0.55 if long_way else 0.9)))
+            y, n = y + 0.62, n + 1
+    # Arrow slits on every face.
+    for (nx, nz), ang in sides:
+        for y in (height * 0.62, height * 0.84):
+            parts.append(mesh('Slit', 'box', 'crack', pos=(nx * (WALL + 0.01), y, nz * (WALL + 0.01)), rot=(0, ang, 0), scale=(0.28, 1.3, 0.05)))
+    # The door on the front face, in its stone arch; it hangs loose in the last stages.
+    loose = stage >= 5
+    door = [mesh('Arch', 'cylinder', 'stone4', pos=(0, 2.6, -WALL - 0.04), rot=(90, 0, 0), scale=(2.7, 0.05, 2.7)),
+            mesh('Jamb', 'box', 'stone4', pos=(0, 1.3, -WALL - 0.04), scale=(2.7, 2.6, 0.1)),
+            mesh('Leaf', 'roundedbox', 'wood', pos=(0, 1.3, -WALL - 0.1), rot=(0, 0, 6 if loose else 0), scale=(2.1, 2.6, 0.12)),
+            mesh('Top', 'cylinder', 'wood', pos=(0, 2.6, -WALL - 0.1), rot=(90, 0, 0), scale=(2.1, 0.06, 2.1))]
+    door += [mesh('Band%d' % b, 'box', 'iron', pos=(0, y, -WALL - 0.17), rot=(0, 0, 6 if loose else 0), scale=(2.12, 0.14, 0.03))
+             for b, y in enumerate((0.6, 1.9))]
+    door.append(mesh('Ring', 'sphere', 'gold', pos=(0.6, 1.3, -WALL - 0.18), scale=0.16))
+    parts.append(obj('Door', pos=(0, 0.75, 0), children=door))
+    # Stubs where battlements fell.
+    for k in range(max(0, merlons_left), merlon_count):
+        x, z = merlon_spots[k]
+        parts.append(mesh('Stub%d' % k, 'roundedbox', 'stone4', pos=(x, height + 0.12, z), rot=(0, 17 * k, 4 * (k % 3) - 4), scale=(0.9, 0.3, 0.8)))
+    # Holes knocked into the walls, with rubble piling up at the foot.
+    for k in range(max(0, stage - 1) * 2):
+        face = (k + 1) % 4
+        (nx, nz), ang = sides[face]
+        along = ((k * 29) % 5 - 2) * 1.1
+        y = 3.5 + ((k * 41) % 8)
+        parts.append(mesh('Hole%d' % k, 'roundedbox', 'crack', pos=(nx * (WALL + 0.02) + (along if nz else 0), y, nz * (WALL + 0.02) + (along if nx else 0)),
+                          rot=(0, ang, 20 * (k % 3) - 20), scale=(0.9 + 0.2 * (k % 2), 0.7, 0.12)))
+    for k in range(stage * 4):
+        face = k % 4
+        (nx, nz), _ = sides[face]
+        along = ((k * 37) % 9 - 4) * 0.8
+        out = WALL + 0.5 + ((k * 13) % 4) * 0.35
+        size = 0.35 + 0.12 * ((k * 7) % 4)
+        parts.append(mesh('Rubble%d' % k, 'roundedbox', 'stone%d' % (2 + k % 4),
+                          pos=(nx * out + (along if nz else 0), size * 0.4, nz * out + (along if nx else 0)),
+                          rot=(11 * k, 23 * k, 7 * k), scale=(size, size * 0.8, size * 1.1)))
+    return parts
+
+
 def tower():
-    models = []
+    stages = []
     for i in range(7):
         m = rewards_mat('tower%d' % i)
         height = TOP - 0.25 * i
@@ -370,7 +469,8 @@ def tower():
             dx, dz = [(x, -WALL - 0.01), (WALL + 0.01, x), (-x, WALL + 0.01), (-WALL - 0.01, -x)][face]
             parts.append(mesh('Crack%d' % k, 'box', rewards_mat('crack'), pos=(dx, y, dz), rot=(0, ang, 25 * ((k % 3) - 1)),
                               scale=(0.5 + 0.2 * (k % 3), 1.4, 0.05)))
-        models.append(obj('Model%d' % i, oid='towerModel%d' % i, active=(i == 0), children=parts))
+        parts += tower_trim(i, height, len(merlons), len(merlons) - 2 * i, merlons)
+        stages.append(obj('Model%d' % i, oid='towerModel%d' % i, active=(i == 0), children=parts))
     flags = []
     for k, (x, z) in enumerate([(-3.3, -3.3), (3.3, -3.3), (3.3, 3.3), (-3.3, 3.3)]):
         flags.append(obj('Flag%d' % k, pos=(x, TOP + 0.5, z), oid='flag%d' % k, comps=[comp('Flag')], children=[
@@ -380,14 +480,26 @@ def tower():
              for k, p in enumerate([(0, 9, -WALL - 0.2), (WALL + 0.2, 7, 0), (0, 8, WALL + 0.2), (-WALL - 0.2, 10, 0)])]
     chest = dict(tpl_obj('rewards/loot_chest'), id='lootChest', position=[0, TOP + 0.05, 0])
     chest_marker = obj('ChestMarker', pos=(0, TOP + 2.2, 0), oid='chestMarker')
+    # The defender faces the camera side, where the mobs come from (the figure turns with the camera).
+    d = models.Build('defender', rewards_mat('player'), leg=0.62, torso=0.6, width=0.56, depth=0.36, head=0.24, arm=0.52,
+                     arm_w=0.15, leg_w=0.17, boots='wood')
+    write('animators/tower_player.json', models.defender_controller(d))
+    rig = models.figure(d, extras={
+        models.HEAD: [obj('Crown', pos=(0, d.head * 1.9, 0), oid='crown', children=[
+            mesh('Band', 'cylinder', 'gold', scale=(d.head * 2.0, 0.07, d.head * 2.0))] + [
+            mesh('Point%d' % k, 'cone', 'gold', pos=(0.2 * math.sin(k * math.pi / 2.5), 0.12, 0.2 * math.cos(k * math.pi / 2.5)),
+                 scale=(0.08, 0.16, 0.08)) for k in range(5)])],
+        models.BODY: [mesh('Cape', 'roundedbox', 'cloth_red', pos=(0, d.torso * 0.35, -d.depth * 0.62), rot=(-6, 0, 0),
+                           scale=(d.width * 0.95, d.torso * 1.25, 0.05))],
+        models.ARM_R: models.held_in_hand(d, [mesh('Sword', 'box', 'iron', pos=(0, 0, 0.45), scale=(0.06, 0.04, 0.75)),
+                                              mesh('Guard', 'box', 'gold', pos=(0, 0, 0.08), scale=(0.26, 0.05, 0.05))]),
+        models.ARM_L: models.held_in_hand(d, [mesh('Shield', 'cylinder', 'cloth_blue', pos=(-0.12, 0.1, 0.05), rot=(0, 0, 90),
+                                                   scale=(0.5, 0.04, 0.5))])})
+    rig['rotation'] = [0, 180, 0]
     figure = obj('FigurePose', pos=(0, TOP + 0.5, 1.8), oid='figurePose', children=[
         obj('Defender', oid='defender', comps=[
             comp('Animator', controller='animators/tower_player'),
-            comp('TowerPlayer', animator=ref('defender'), crown=ref('crown'))], children=[
-            mesh('Body', 'capsule', rewards_mat('player'), pos=(0, 0.8, 0), scale=(0.6, 0.55, 0.5)),
-            mesh('Head', 'sphere', 'defender', pos=(0, 1.6, 0), scale=0.5),
-            mesh('Sword', 'box', 'iron', pos=(0.45, 1.1, 0.2), rot=(-30, 0, 0), scale=(0.08, 1.1, 0.08)),
-            obj('Crown', pos=(0, 1.9, 0), oid='crown', children=[mesh('Band', 'cylinder', 'gold', scale=(0.45, 0.08, 0.45))])])])
+            comp('TowerPlayer', animator=ref('defender'), crown=ref('crown'))], children=[rig])])
     poses = [obj('PlayerOk', pos=(0, TOP + 0.5, 1.8), oid='playerOk'), obj('PlayerLost', pos=(1.6, TOP + 0.5, 2.6), oid='playerLost')]
     return obj('Tower', oid='tower', comps=[
         comp('Tower', maxHP=10, hitEffectX=-(WALL + 0.6), hpFill=ref('towerHpFill'), towerModels=[ref('towerModel%d' % i) for i in range(7)],
@@ -395,7 +507,7 @@ def tower():
              hitEffect=tpl('battle/hit_marker'), flags=[ref('flag%d' % k) for k in range(4)], myChest=ref('lootChest'),
              chestScript=ref('Tower/LootChest/Box')),
         comp('BoxCollider', center=[0, TOP / 2, 0], size=[2 * WALL, TOP, 2 * WALL])],
-        children=models + flags + spots + [chest, chest_marker, figure] + poses)
+        children=stages + flags + spots + [chest, chest_marker, figure] + poses)
 
 
 def tower_layer_refs():
