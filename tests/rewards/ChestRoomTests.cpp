@@ -79,7 +79,7 @@ TEST_F(ChestRoomTest, TheRoomsCameraDrawsWhileThePanelShowsAndOpenedChestsTakeNo
   EXPECT_EQ(Wallet().currency - before, ChestAt(1).groupCoin->activeSelf() ? ChestAt(1).coinsReward : 0);
   // The opened chest stepped forward, towards the camera, to show what it held.
   ASSERT_TRUE(RunUntil(
-      [&] { return BoxAt(1).transform()->position().z > BoxAt(1).transform()->parent()->position().z + 0.8f; }, 1));
+      [&] { return BoxAt(1).transform()->position().z < BoxAt(1).transform()->parent()->position().z - 0.8f; }, 1));
   TapBox(1);
   EXPECT_EQ(Gc().keys, 2) << "an opened chest takes no key";
   for (const int keyIcon : {0, 1}) EXPECT_TRUE(Active(kPanel + std::string("/Chests/Key") + std::to_string(keyIcon)));

@@ -272,13 +272,16 @@ def grid_box(i, x, z):
         comp('Chest', rewardGroup=ref('gridOpened%d' % i), groupCoin=ref('gridCoins%d' % i), groupSkin=ref('gridSkin%d' % i),
              skinIndex=i),
         comp('BoxCollider', center=[0, 0.45, 0], size=[1.8, 1.4, 1.4])], children=[
-        mesh('Body', 'box', 'chest_wood', pos=(0, 0.3, 0), scale=(1.4, 0.7, 1.0)),
-        mesh('BandL', 'box', 'chest_band', pos=(-0.45, 0.3, 0), scale=(0.12, 0.72, 1.02)),
-        mesh('BandR', 'box', 'chest_band', pos=(0.45, 0.3, 0), scale=(0.12, 0.72, 1.02)),
-        mesh('Lock', 'box', 'chest_band', pos=(0, 0.55, -0.52), scale=(0.25, 0.3, 0.06)),
-        lid, opened])
+        # The fly-in leaves the box turned half round; the model inside turns back, so its front
+        # faces the camera and the sun, which shines from behind the camera.
+        obj('Model', rot=(0, 180, 0), children=[
+            mesh('Body', 'box', 'chest_wood', pos=(0, 0.3, 0), scale=(1.4, 0.7, 1.0)),
+            mesh('BandL', 'box', 'chest_band', pos=(-0.45, 0.3, 0), scale=(0.12, 0.72, 1.02)),
+            mesh('BandR', 'box', 'chest_band', pos=(0.45, 0.3, 0), scale=(0.12, 0.72, 1.02)),
+            mesh('Lock', 'box', 'chest_band', pos=(0, 0.55, -0.52), scale=(0.25, 0.3, 0.06)),
+            lid, opened])])
     # A chosen chest steps towards the camera to show what it held.
-    return obj('Slot%d' % i, pos=(x, 0, z), oid=sid, comps=[comp('LootBoxSelectAnimation', finishOffset=[0, 0.3, 0.9])],
+    return obj('Slot%d' % i, pos=(x, 0, z), oid=sid, comps=[comp('LootBoxSelectAnimation', finishOffset=[0, 0.3, -0.9])],
                children=[box])
 
 
@@ -287,10 +290,9 @@ def loot_grid_template():
     boxes = [ref('gridBox%d' % i) for i in range(len(GRID_BOXES))]
     background = obj('Background', oid='gridBackground', children=[
         mesh('Floor', 'plane', 'room_floor', pos=(0, 0, 0), scale=(2.4, 1, 2.4)),
-        obj('Wall', pos=(0, 4, -4.5), scale=(24, 8, 0.4), comps=[
+        obj('Wall', pos=(0, 4, 4.5), scale=(24, 8, 0.4), comps=[
             comp('MeshRenderer', mesh='box', materials=[mat_path('room_wall')], castShadows=False)])])
-    # The camera looks back along -Z at the boxes' fronts (the fly-in turns them to face +Z).
-    camera = obj('Camera', pos=(0, 7.0, 10.5), rot=(32, 180, 0), oid='gridCamera', comps=[
+    camera = obj('Camera', pos=(0, 7.0, -10.5), rot=(32, 0, 0), oid='gridCamera', comps=[
         comp('Camera', fieldOfView=50, nearClipPlane=0.3, farClipPlane=60, clearFlags='SolidColor', backgroundColor='#2a2038'),
         comp('LootBoxShowAnimation', boxes=boxes, startOffset=[0, 6, 0], startAngle=[0, 90, 0]),
         comp('LootBoxManager', lootBoxes=boxes, background=ref('gridBackground')),
