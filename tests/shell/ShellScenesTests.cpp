@@ -1,7 +1,8 @@
 // The shell's buttons and small behaviours on the shipped scenes, buttons pressed by taps: the
 // settings panel's ways into the painting and demos scenes and their way back to the battle, the
 // privacy policy link, the purchase button that a build without purchases hides, the panels'
-// entrances, the marker over the loot chest and the cursor's sparks while the battle is frozen.
+// entrances, the marker over the loot chest, the cursor's sparks while the battle is frozen, the
+// marks over taken pick-ups and the curtain each scene arrives behind.
 #include "engine/anim/TweenAlpha.h"
 #include "engine/anim/TweenScale.h"
 #include "engine/camera/Camera.h"
