@@ -20,6 +20,7 @@
 #include "game/rewards/LootBoxManager.h"
 #include "game/rewards/RewardsServices.h"
 #include "game/rewards/ShopManager.h"
+#include "game/services/AdsManager.h"
 
 namespace fw::game {
 namespace {
@@ -97,6 +98,7 @@ class LootChestTask : public BotTask {
     pending_ = won;
     tappedAt_ = -1;
     firstLook_ = -1;
+    videoWaitSince_ = -1;
   }
 
   bool BetweenLevels(BotContext& bot) override {
@@ -138,12 +140,19 @@ class LootChestTask : public BotTask {
       bot.Fail("the loot chest on the tower stays covered from the win view");
       return true;
     }
+    // From the chest that costs a video on, a player waits until a video is ready: a tap before
+    // that spends the chest's one chance for this win.
+    if (gc.currentLevel > 2 && !AdsManager::IsRewardedAvailable()) {
+      if (videoWaitSince_ < 0) videoWaitSince_ = now;
+      if (now - videoWaitSince_ < kVideoWait) return true;
+    }
     bot.Stroke({Vec2(s)});
     tappedAt_ = now;
     return true;
   }
 
  private:
+  double videoWaitSince_ = -1;
   bool pending_ = false;
   double tappedAt_ = -1;
   double firstLook_ = -1;
