@@ -57,5 +57,20 @@ TEST_F(AutoplayRewardsTest, TheBotSpendsKeysOpensLootChestsAndBuysSkins) {
   EXPECT_TRUE(ShopManager::Instance->allSkins[static_cast<std::size_t>(SkinManager::Instance->currentPlayer)]->IsOwned());
 }
 
+TEST_F(AutoplayRewardsTest, AfterTheChestRoomTheBotStillOpensTheWinsLootChestThatAsksForAVideo) {
+  // Level 5 won with three keys: the room's keys video comes first, then the loot chest's own video.
+  Prefs::SetInt("CurrentLevel", 5);
+  Prefs::SetInt("Keys", 3);
+  Prefs::SetInt("IsTutorial", 0);
+  std::string failure;
+  const auto reports = RunAutoplayLevels(engine(), 2, 3, BotSkill{0.2f, 6.0f, 1.0f}, &failure);
+  ASSERT_EQ(failure, "");
+  ASSERT_FALSE(reports.empty());
+  const Json& room = reports[0].extra;
+  ASSERT_TRUE(reports[0].won && !reports[0].bonus);
+  EXPECT_GT(room.value("chests", 0), 0) << room.dump();
+  EXPECT_TRUE(room["lootBox"].is_string()) << "the loot chest waited for its video: " << room.dump();
+}
+
 }  // namespace
 }  // namespace fw::game::test_rewards
