@@ -27,6 +27,8 @@ constexpr int kMinTextPixels = 6;
 constexpr int kMaxTextPixels = 256;
 constexpr float kOverlayFontSize = 34.0f;
 constexpr float kPi = 3.14159265358979f;
+// Built-in shapes smaller than this across on screen (their bounds' diagonal) draw coarse.
+constexpr float kCoarseBelowPixels = 40.0f;
 
 // A linked program with its uniform locations looked up once per name.
 class Program {
@@ -333,7 +335,8 @@ struct Renderer::Impl {
   RendererSettings settings;
   Program mesh, depth, sky, sprite, ui;
   std::array<GpuMesh, kBuiltinMeshCount> builtins;
-  std::array<GpuMesh, kBuiltinMeshCount> coarseBuiltins;  // the shadow pass's
+  std::array<GpuMesh, kBuiltinMeshCount> coarseBuiltins;  // the shadow pass's, and small ones on screen
+  float pixelsPerRadian = 0.0f;  // this frame's screen height over the view angle; 0: no coarse meshes
   std::map<int, GpuMesh> meshes;
   int nextMesh = 1;
   std::map<int, Texture> textures;
@@ -378,6 +381,8 @@ struct Renderer::Impl {
   bool Init(std::string& error);
   const GpuMesh* MeshFor(const MeshDraw& d);
   const GpuMesh* ShadowMeshFor(const MeshDraw& d);
+  // The built-in shape's coarse mesh when the draw is small on screen, else `full`.
+  const GpuMesh* SizedMesh(const MeshDraw& d, const GpuMesh& full, const Camera& cam);
   void UploadInstances();
   // Draws instances [first, first + count) of the uploaded list with the bound program.
   void DrawInstances(const GpuMesh& m, std::size_t first, std::size_t count);
@@ -509,6 +514,17 @@ bool Renderer::Impl::Init(std::string& error) {
   return true;
 }
 
+const GpuMesh* Renderer::Impl::SizedMesh(const MeshDraw& d, const GpuMesh& full, const Camera& cam) {
+  if (d.model != 0 || pixelsPerRadian <= 0.0f) return &full;
+  // A round shape a few dozen pixels across shows no facets of the coarse mesh, at a quarter of the
+  // triangles: crowds of small figures cost what they show.
+  const Bounds wb = MeshBuilder::TransformBounds(full.bounds, d.world);
+  const float distance = std::max(glm::length(wb.Center() - cam.position), cam.nearPlane);
+  const float pixels = glm::length(wb.Size()) / distance * pixelsPerRadian;
+  if (pixels >= kCoarseBelowPixels) return &full;
+  return &coarseBuiltins[static_cast<std::size_t>(d.shape)];
+}
+
 const GpuMesh* Renderer::Impl::ShadowMeshFor(const MeshDraw& d) {
   if (d.model == 0) {
     const auto i = static_cast<std::size_t>(d.shape);
@@ -620,6 +636,9 @@ void Renderer::Impl::Draw(const RenderFrame& frame, glm::ivec2 size) {
   const Camera& cam = frame.camera;
   const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
   const glm::mat4 viewProj = cam.ProjectionMatrix(aspect) * cam.ViewMatrix();
+  pixelsPerRadian = cam.projection == Projection::Perspective
+                        ? static_cast<float>(size.y) / (2.0f * std::tan(glm::radians(cam.fovY) * 0.5f))
+                        : 0.0f;
 
   glm::mat4 lightViewProj(1.0f);
   const bool shadowsOn = frame.light.shadows && ShadowMatrix(frame, lightViewProj);
@@ -783,7 +802,7 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
     if (Transparent(d.material)) {
       depthOrder.emplace_back(SortKey(glm::dot(glm::vec3(d.world[3]) - cam.position, forward)), i);
     } else {
-      opaqueOrder.push_back({m, TextureFor(d.material.texture, white), Mirrored(d.world), i});
+      opaqueOrder.push_back({SizedMesh(d, *m, cam), TextureFor(d.material.texture, white), Mirrored(d.world), i});
     }
   }
   std::sort(opaqueOrder.begin(), opaqueOrder.end(), [](const OpaqueKey& a, const OpaqueKey& b) {

@@ -5,7 +5,9 @@
 // font atlases. Needs the window's GL context current for its whole life.
 //
 // World pass order: opaque meshes, transparent meshes (far to near), ribbons, billboards (far to
-// near), world texts. The UI follows in ascending `order` (see UiQuad).
+// near), world texts. The UI follows in ascending `order` (see UiQuad). An opaque built-in shape
+// that is small on screen (a perspective view, under about 40 pixels across) draws with its coarse
+// mesh, the one the shadow pass uses.
 #pragma once
 
 #include <cstdint>

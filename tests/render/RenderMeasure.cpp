@@ -8,11 +8,9 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" fw-render-measure [--mobs N] [--frames N] [--no-shadows]
 //
 // A measuring tool, not a test: speed depends on the machine (llvmpipe under Xvfb here).
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,27 +18,22 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Light.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 #include "game/battle/GameController.h"
 #include "tests/support/BattleCrowd.h"
 #include "tests/support/CountingNew.h"
+#include "tests/support/WindowedBattle.h"
 
 namespace {
 
 using namespace fw;
 using namespace fw::game;
-using WallClock = std::chrono::steady_clock;
-
-double Ms(WallClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 }  // namespace
 
@@ -60,33 +53,13 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  Log::SetConsoleLevel(LogLevel::Error);
-
-  render::WindowSettings ws;
-  ws.vsync = false;
-  ws.frameCap = 0;
-  std::string error;
-  auto window = render::Window::Create(ws, error);
-  if (!window) {
-    std::fprintf(stderr, "fw-render-measure: %s\n", error.c_str());
-    return 1;
-  }
-  auto renderer = render::Renderer::Create({}, error);
-  if (!renderer) {
-    std::fprintf(stderr, "fw-render-measure: %s\n", error.c_str());
-    return 1;
-  }
-  Engine engine(EngineConfig{});
-  Platform::Install(engine, {});
-  render::RenderSystem& view = engine.AddSystem<render::RenderSystem>(*renderer, *window);
-  Prefs::SetInt("IsTutorial", 0);
-  Prefs::SetInt("FirstMob", 0);
-  if (!engine.scenes().LoadSceneNow("Battle").ok) {
-    std::fprintf(stderr, "fw-render-measure: the battle scene does not load\n");
-    return 2;
-  }
-  view.SyncScreen();
-  engine.Step();
+  int failed = 0;
+  auto battle = test::WindowedBattle::Open("fw-render-measure", &failed, [] { Prefs::SetInt("FirstMob", 0); });
+  if (!battle) return failed;
+  Engine& engine = *battle->engine;
+  render::RenderSystem& view = *battle->view;
+  render::Renderer* renderer = battle->renderer.get();
+  render::Window* window = battle->window.get();
   GameController* gc = GameController::Instance;
   if (!gc) return 2;
   // A level that releases nothing by itself: the crowd is all there is. Every template in turn,
@@ -101,27 +74,20 @@ int main(int argc, char** argv) {
   double sum[5] = {};  // frame, simulation, extract, draw, present
   long long allocations = 0, drawCalls = 0, triangles = 0;
   const int warmUp = 120;
-  WallClock::time_point last = WallClock::now();
   for (int i = 0; i < warmUp + frames; ++i) {
-    const WallClock::time_point start = WallClock::now();
     const long long allocBefore = test::HeapAllocations();
-    view.SyncScreen();
-    engine.Step();
-    const WallClock::time_point stepped = WallClock::now();
-    window->Present();
-    const WallClock::time_point presented = WallClock::now();
+    const test::WindowedBattle::FrameTimes f = battle->RunFrame();
     const long long allocAfter = test::HeapAllocations();
     if (i >= warmUp) {
-      sum[0] += Ms(start - last);
-      sum[1] += Ms(stepped - start) - view.lastExtractMs() - view.lastDrawMs();
-      sum[2] += view.lastExtractMs();
-      sum[3] += view.lastDrawMs();
-      sum[4] += Ms(presented - stepped);
+      sum[0] += f.total();
+      sum[1] += f.step - f.extract - f.draw;
+      sum[2] += f.extract;
+      sum[3] += f.draw;
+      sum[4] += f.present;
       allocations += allocAfter - allocBefore;
       drawCalls += renderer->Stats().drawCalls;
       triangles += renderer->Stats().triangles;
     }
-    last = start;
   }
   const double n = frames > 0 ? frames : 1;
   const double sim = sum[1] / n, render = (sum[2] + sum[3] + sum[4]) / n;
@@ -136,6 +102,5 @@ int main(int argc, char** argv) {
     std::printf("heap allocations %.2f per frame (simulation and rendering together)\n",
                 static_cast<double>(allocations) / n);
   }
-  engine.Quit();
   return 0;
 }

@@ -548,6 +548,29 @@ TEST_F(RenderSmokeTest, OneMeshDrawsInOneCallWithEachInstanceItsOwn) {
   EXPECT_TRUE(ColourIs(At(px, project(1.5f), 0.5f), {0, 0, 255}));
 }
 
+TEST_F(RenderSmokeTest, ASphereSmallOnScreenDrawsWithFewerTriangles) {
+  const int full = MeshBuilder::Sphere().TriangleCount();
+  const int coarse = MeshBuilder::BuiltinCoarse(BuiltinMesh::Sphere).TriangleCount();
+  ASSERT_LT(coarse, full);
+  struct Case {
+    float distance;
+    int triangles;
+  };
+  // A unit sphere near the camera fills much of the view; far off it is a few pixels across.
+  for (const Case c : {Case{3.0f, full}, Case{200.0f, coarse}}) {
+    RenderFrame f = BlackFrame();
+    f.camera.position = {0, 0, -c.distance};
+    MeshDraw d;
+    d.shape = BuiltinMesh::Sphere;
+    d.material.color = {1, 1, 1, 1};
+    d.material.unlit = true;
+    f.meshes.push_back(d);
+    const auto px = Render(f);
+    EXPECT_EQ(renderer_->Stats().triangles, c.triangles) << "at " << c.distance;
+    EXPECT_TRUE(ColourIs(At(px, 0.5f, 0.5f), {255, 255, 255})) << "drawn either way, at " << c.distance;
+  }
+}
+
 TEST_F(RenderSmokeTest, ModelsFromDataDrawAndUnknownIdsAreSkipped) {
   MeshData tri;
   tri.vertices = {{{-1, -1, 0}, {0, 0, -1}, {0, 0}}, {{0, 1, 0}, {0, 0, -1}, {0.5f, 1}}, {{1, -1, 0}, {0, 0, -1}, {1, 0}}};

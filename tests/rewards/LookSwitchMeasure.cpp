@@ -10,38 +10,22 @@
 //
 // A measuring tool, not a test: speed depends on the machine (llvmpipe under Xvfb here).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneManager.h"
-#include "engine/platform/Platform.h"
-#include "engine/prefs/Prefs.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/Window.h"
 #include "game/battle/GameController.h"
 #include "game/battle/Tower.h"
 #include "game/rewards/SkinManager.h"
+#include "tests/support/WindowedBattle.h"
 
 namespace {
 
 using namespace fw;
 using namespace fw::game;
-using WallClock = std::chrono::steady_clock;
-
-double Ms(WallClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct Frame {
-  double step = 0, present = 0, extract = 0, draw = 0;
-  double total() const { return step + present; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,50 +38,18 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  Log::SetConsoleLevel(LogLevel::Error);
-  render::WindowSettings ws;
-  ws.vsync = false;
-  ws.frameCap = 0;
-  std::string error;
-  auto window = render::Window::Create(ws, error);
-  if (!window) {
-    std::fprintf(stderr, "fw-look-switch-measure: %s\n", error.c_str());
-    return 1;
-  }
-  auto renderer = render::Renderer::Create({}, error);
-  if (!renderer) {
-    std::fprintf(stderr, "fw-look-switch-measure: %s\n", error.c_str());
-    return 1;
-  }
-  Engine engine(EngineConfig{});
-  Platform::Install(engine, {});
-  render::RenderSystem& view = engine.AddSystem<render::RenderSystem>(*renderer, *window);
-  Prefs::SetInt("IsTutorial", 0);
-  if (!engine.scenes().LoadSceneNow("Battle").ok) {
-    std::fprintf(stderr, "fw-look-switch-measure: the battle scene does not load\n");
-    return 2;
-  }
-  view.SyncScreen();
-  engine.Step();
+  int failed = 0;
+  auto battle = test::WindowedBattle::Open("fw-look-switch-measure", &failed);
+  if (!battle) return failed;
+  render::Window* window = battle->window.get();
   GameController* gc = GameController::Instance;
   SkinManager* skins = SkinManager::Instance;
   if (!gc || !skins || skins->LocationCount() == 0) return 2;
   gc->myTower->maxHP = 1 << 30;
   gc->StartNewGame();
 
-  auto runFrame = [&]() {
-    Frame f;
-    const WallClock::time_point start = WallClock::now();
-    view.SyncScreen();
-    engine.Step();
-    const WallClock::time_point stepped = WallClock::now();
-    window->Present();
-    f.step = Ms(stepped - start);
-    f.present = Ms(WallClock::now() - stepped);
-    f.extract = view.lastExtractMs();
-    f.draw = view.lastDrawMs();
-    return f;
-  };
+  using Frame = test::WindowedBattle::FrameTimes;
+  auto runFrame = [&] { return battle->RunFrame(); };
   for (int i = 0; i < 120; ++i) runFrame();
 
   const int locations = skins->LocationCount();
@@ -132,6 +84,5 @@ int main(int argc, char** argv) {
   std::printf("switch frames: worst extract %.2f ms (the switch's own work: new references, uploads)\n", worstSwitchExtract);
   std::printf("switch frames: worst %.2f ms (first round of locations: %.2f ms; later rounds: %.2f ms)\n", worstSwitch, worstFirst,
               rounds > 1 ? worstLater : 0.0);
-  engine.Quit();
   return 0;
 }
