@@ -160,6 +160,11 @@ void Tower::LoseFlag() {
 
 void Tower::SpawnChest() {
   ui::SetActive(myChest, true);
+  // The win camera hangs on the camera rig, which turns a quarter round with every side; the chest
+  // turns to the rig's destination, so its front, sign and plaque face the camera whatever side the
+  // win ends on.
+  GameController* gc = gameController ? gameController.Get() : GameController::Instance.Get();
+  if (myChest && gc) myChest->transform()->SetEulerAngles(Vec3(0, gc->moveTo, 0));
   ILootBox* box = HookOn<ILootBox>(chestScript.Get());
   if (box) box->SetOpened(false);
   fx::SetTriggerOn(myChest, "idle");

@@ -106,6 +106,39 @@ TEST_F(TapTest, TheWinPanelOpensTheShopAndTheLootChestOpensByATapOnTheTower) {
   EXPECT_TRUE(Gc().isGameOn);
 }
 
+// The camera rig turns a quarter round with each side, so the win camera looks at the tower from
+// the side the level ended on; the chest's front (its lock, video sign and skin plaque) must face it
+// there, and the chest open by a tap where the camera draws it.
+class ChestFacingTest : public TapTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ChestFacingTest, TheLootChestFacesTheWinCameraAtTheSideTheWinEndsOn) {
+  const int sides = GetParam();
+  LoadBattle();
+  ASSERT_TRUE(TapObject("UI Root/StartPanel/PlayButton"));
+  for (int k = 0; k < sides; ++k) {
+    Gc().NextSide();
+    Seconds(0.6);  // the rig's quarter turn
+  }
+  Gc().GameOver(true);
+  Seconds(1.5);  // the camera glides to the win view
+  GameObject* chest = Find("Tower/LootChest");
+  ASSERT_TRUE(chest && chest->activeInHierarchy());
+  const Vec3 front = chest->transform()->TransformDirection(Vec3(0, 0, -1));
+  Vec3 toCamera = Gc().myCamera->transform()->position() - chest->transform()->position();
+  toCamera.y = 0;
+  ASSERT_GT(glm::length(toCamera), 1.0f) << "the win camera stands off the tower's axis";
+  EXPECT_GT(glm::dot(glm::normalize(Vec3(front.x, 0, front.z)), glm::normalize(toCamera)), 0.95f)
+      << "front " << front.x << "," << front.z << " camera " << toCamera.x << "," << toCamera.z;
+
+  const Vec3 at = Gc().myCamera->WorldToScreenPoint(Box().transform()->position() + Vec3(0, 0.4f, 0));
+  ASSERT_GT(at.z, 0);
+  TapScreen(Vec2(at));
+  EXPECT_TRUE(Box().isOpened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ChestFacingTest, ::testing::Values(0, 1, 2, 3),
+                         [](const auto& i) { return "AfterSides" + std::to_string(i.param); });
+
 TEST_F(TapTest, ThreeKeysOpenTheChestPanelWhoseChestsAndButtonsWorkByTaps) {
   Prefs::SetInt("Keys", 3);
   LoadBattle();
