@@ -37,7 +37,9 @@ void LoadLevelOnClickAsync::Describe(TypeBuilder<LoadLevelOnClickAsync>& t) {
 FW_REGISTER_COMPONENT(LoadLevelOnClickAsync)
 
 void LoadLevelOnClickAsync::OnClick() {
-  if (!levelName.empty()) StartRoutine(Load());
+  // A second tap while a scene comes in would build it twice; the load under way is the one wanted.
+  if (levelName.empty() || Engine::Get().scenes().IsLoading()) return;
+  StartRoutine(Load());
 }
 
 Routine LoadLevelOnClickAsync::Load() {

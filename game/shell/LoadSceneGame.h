@@ -1,6 +1,6 @@
 // Scene loaders: LoadSceneGame starts loading its scene as soon as it starts (the first scene's
 // loader) and feeds the loading screen its progress; LoadLevelOnClickAsync is a button action that
-// loads a scene in the background behind the loading screen's label.
+// loads a scene in the background behind the loading screen's label, once however often it is tapped.
 #pragma once
 
 #include <string>

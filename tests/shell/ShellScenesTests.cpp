@@ -1,8 +1,9 @@
 // The shell's buttons and small behaviours on the shipped scenes, buttons pressed by taps: the
-// settings panel's ways into the painting and demos scenes and their way back to the battle, the
-// privacy policy link, the purchase button that a build without purchases hides, the panels'
-// entrances, the marker over the loot chest, the cursor's sparks while the battle is frozen, the
-// marks over taken pick-ups and the curtain each scene arrives behind.
+// settings panel's ways into the painting and demos scenes and their way back to the battle (a quick
+// second tap loading nothing more), the privacy policy link, the purchase button that a build
+// without purchases hides, the panels' entrances, the marker over the loot chest, the cursor's
+// sparks while the battle is frozen, the marks over taken pick-ups and the curtain each scene
+// arrives behind.
 #include "engine/anim/TweenAlpha.h"
 #include "engine/anim/TweenScale.h"
 #include "engine/camera/Camera.h"
@@ -76,6 +77,33 @@ TEST_P(SideSceneTest, TheSettingsPanelLeadsThereAndItsBackButtonReturnsToAPlayab
   Frames(5);
   EXPECT_TRUE(gc->isGameOn);
   EXPECT_TRUE(engine().scenes().FindObject("UI Root/GamePanel")->activeSelf());
+}
+
+// A second tap while a load runs starts nothing: each scene is built once. The battle takes frames
+// to come in (its many templates arrive a few a frame), so the back button is tapped again meanwhile.
+TEST_P(SideSceneTest, ASecondQuickTapStartsNoSecondLoad) {
+  const SideScene& s = GetParam();
+  StartBattle();
+  OpenSettings();
+  Trace::Of()->Record(true);
+  ASSERT_TRUE(test::TapObject(std::string("UI Root/Settings/Window/") + s.button));
+  UntilLoaded();
+  ASSERT_EQ(engine().scenes().active().name(), s.scene);
+
+  ASSERT_TRUE(test::TapObject(s.back));
+  ASSERT_TRUE(engine().scenes().IsLoading());
+  ASSERT_TRUE(test::TapObject(s.back)) << "the button is still there while the battle loads";
+  UntilLoaded();
+  ASSERT_EQ(engine().scenes().active().name(), "Battle");
+  Frames(30);
+  EXPECT_FALSE(engine().scenes().IsLoading());
+  std::vector<std::string> built;
+  for (const auto& line : Trace::Of()->LinesOf("scene")) built.push_back(line["name"]);
+  EXPECT_EQ(built, (std::vector<std::string>{s.scene, "Battle"}));
+  ASSERT_TRUE(test::TapObject("UI Root/StartPanel/PlayButton"));
+  Frames(5);
+  ASSERT_NE(GameController::Instance.Get(), nullptr);
+  EXPECT_TRUE(GameController::Instance->isGameOn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SideSceneTest,
