@@ -27,16 +27,6 @@ namespace fw::game {
 class Enemy;
 class GameController;
 
-// How well the bot plays. Reaction: seconds a mob must have been in view before the bot goes for
-// it. Strokes: slashes per second at most. Accuracy: the chance that a slash passes over its mob.
-struct BotSkill {
-  float reactionDelay = 0.35f;
-  float strokesPerSecond = 4.0f;
-  float accuracy = 0.9f;
-  // A skill drawn from a seed: most seeds play well, some poorly enough to lose now and then.
-  static BotSkill FromSeed(std::uint64_t seed);
-};
-
 // One level attempt as the bot saw it end.
 struct LevelReport {
   int level = 0;
@@ -60,7 +50,7 @@ class AutoplayBot : public BotContext {
   void Tick();
   // Finished attempts since the bot started.
   const std::vector<LevelReport>& reports() const { return reports_; }
-  const BotSkill& skill() const { return skill_; }
+  const BotSkill& skill() const override { return skill_; }
   // Stop slashing (tests use it to let the tower fall).
   bool passive = false;
   // Take the second chance when offered.

@@ -19,6 +19,7 @@
 // own decisions.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,17 @@ class GameObject;
 namespace fw::game {
 
 class GameController;
+
+// How well the bot plays. Reaction: seconds a target (a mob, a pickup) must have been in view
+// before the bot goes for it. Strokes: slashes per second at most. Accuracy: the chance that a
+// slash passes over what it aims at. Tasks that slash follow the same skill.
+struct BotSkill {
+  float reactionDelay = 0.35f;
+  float strokesPerSecond = 4.0f;
+  float accuracy = 0.9f;
+  // A skill drawn from a seed: most seeds play well, some poorly enough to lose now and then.
+  static BotSkill FromSeed(std::uint64_t seed);
+};
 
 class BotContext {
  public:
@@ -59,6 +71,7 @@ class BotContext {
   virtual Json& report() = 0;
   // The bot's seeded random source.
   virtual RandomStream& random() = 0;
+  virtual const BotSkill& skill() const = 0;
 };
 
 class BotTask {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/economy/RewardedVideoController.h"
+#include "game/hazards/CoinFlights.h"
 
 namespace fw::game {
 
@@ -14,6 +15,7 @@ void Coin::Take() {
   if (isCollected) return;
   isCollected = true;
   if (RewardedVideoController* wallet = RewardedVideoController::Instance) wallet->AddCurrency(1, true);
+  if (CoinFlights* flights = CoinFlights::Current()) flights->Launch(transform());
   Destroy(gameObject(), 0.1f);
 }
 

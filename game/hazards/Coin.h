@@ -1,5 +1,6 @@
-// A coin that pays one unit of money when taken, once; it removes itself 3 seconds after it was
-// made.
+// A coin that pays one unit of money when taken, once, and sends a UI coin flying from it to the
+// money label (CoinFlights); it removes itself 3 seconds after it was made. A coin pickup of the
+// bonus level pays through it when a stroke takes it (Takeable).
 #pragma once
 
 #include "engine/core/Component.h"

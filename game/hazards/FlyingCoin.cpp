@@ -46,7 +46,8 @@ void FlyingCoin::OnUpdate() {
   fracJourney = journeyLength > 0 ? distCovered / journeyLength : 1.0f;
   if (end) coinEnd = end->position();
   const float f = std::clamp(fracJourney, 0.0f, 1.0f);
-  const Vec3 at = startPos + (coinEnd - startPos) * f;
+  // mix lands exactly on the end at f = 1, so the arrival below is seen.
+  const Vec3 at = glm::mix(startPos, coinEnd, f);
   transform()->SetPosition(at);
   if (sprite) sprite->SetAlpha(1 - fracJourney);
   if (at == coinEnd) gameObject()->SetActive(false);

@@ -24,9 +24,9 @@ namespace {
 
 constexpr float kBombClearance = 110;  // pixels a slash keeps from a bomb's centre
 constexpr double kTraceEvery = 1.2;    // seconds between tumour drags
-constexpr double kSweepEvery = 0.25;   // seconds between pickup sweeps
 constexpr double kX5WaitLimit = 12;    // seconds to wait for the five-fold video to pay
 constexpr int kPickupsPerSweep = 4;
+constexpr float kPickupMiss = 160;  // pixels beside a pickup when the finger misses it
 constexpr float kFrame = 1.0f / 60.0f;
 
 bool OnScreen(const Vec3& s) {
@@ -54,6 +54,11 @@ std::vector<Takeable*> Pickups(GameController& gc, Takeable::ObjectType type) {
   return out;
 }
 
+std::uint64_t Key(const Object& o) {
+  const Handle h = o.GetHandle();
+  return (static_cast<std::uint64_t>(h.generation) << 32) | h.index;
+}
+
 // Adds points from `from` to `to` (excluded), `steps` in all, so a fast drag is seen along its way.
 void Between(std::vector<Vec2>& points, Vec2 from, Vec2 to, int steps) {
   for (int k = 1; k < steps; ++k)
@@ -70,6 +75,7 @@ void HazardBotTask::AttemptBegan(BotContext& bot) {
   keysAtStart_ = Takeable::Taken(Takeable::ObjectType::Key);
   nextTraceAt_ = nextSweepAt_ = 0;
   x5AskedAt_ = -1;
+  firstSeen_.clear();
 }
 
 void HazardBotTask::AttemptEnded(BotContext& bot, bool /*won*/) {
@@ -163,7 +169,14 @@ bool HazardBotTask::SweepPickups(BotContext& bot, bool coins) {
   if (now < nextSweepAt_) return false;
   Camera* cam = gc.myCamera;
   if (!cam) return false;
-  std::vector<Takeable*> left = Pickups(gc, coins ? Takeable::ObjectType::Coin : Takeable::ObjectType::Key);
+  const BotSkill& skill = bot.skill();
+  // A pickup is gone for only once it has been in view for the bot's reaction time, as a mob is.
+  std::vector<Takeable*> left;
+  for (Takeable* t : Pickups(gc, coins ? Takeable::ObjectType::Coin : Takeable::ObjectType::Key)) {
+    if (!OnScreen(cam->WorldToScreenPoint(t->transform()->position()))) continue;
+    auto [it, fresh] = firstSeen_.try_emplace(Key(*t), now);
+    if (now - it->second >= skill.reactionDelay) left.push_back(t);
+  }
   if (left.empty()) return false;
   // A chain of the nearest pickups, each aimed where it will be when the finger gets there.
   std::vector<Vec2> points;
@@ -183,6 +196,11 @@ bool HazardBotTask::SweepPickups(BotContext& bot, bool coins) {
       }
     }
     if (best == left.end()) break;
+    // A finger as sure as the bot's slashes: now and then it passes beside the pickup.
+    if (bot.random().Unit() > skill.accuracy) {
+      const float a = bot.random().Range(0.0f, 6.2831853f);
+      bestAt += Vec2(std::cos(a), std::sin(a)) * kPickupMiss;
+    }
     if (!points.empty()) {
       const int steps = 3;
       Between(points, points.back(), bestAt, steps);
@@ -194,7 +212,7 @@ bool HazardBotTask::SweepPickups(BotContext& bot, bool coins) {
   }
   if (points.empty()) return false;
   bot.Stroke(points);
-  nextSweepAt_ = now + kSweepEvery;
+  nextSweepAt_ = now + 1.0 / std::max(0.1f, skill.strokesPerSecond);
   return true;
 }
 

@@ -1,10 +1,13 @@
 // What the autoplay bot knows of the hazards: it traces every tumour of a tumour boss in one drag,
-// keeps its slashes off bombs where it can, sweeps the bonus level's coins, grabs keys, and takes
-// the five-fold video on the bonus win panel. Per level it reports "kind" ("normal" or "bonus"),
+// keeps its slashes off bombs where it can, sweeps the bonus level's coins and grabs keys (as quick
+// to react, as fast and as sure as its skill makes its slashes), and takes the five-fold video on
+// the bonus win panel. Per level it reports "kind" ("normal" or "bonus"),
 // "bosses" ([{"kind": 1..4, "killed": bool}], a splitter's copies counted with it), "bombsHit",
 // "keys" (picked up) and, for bonus levels, "coins".
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -38,6 +41,7 @@ class HazardBotTask : public BotTask {
   bool SweepPickups(BotContext& bot, bool coins);
 
   std::vector<SeenBoss> bosses_;
+  std::unordered_map<std::uint64_t, double> firstSeen_;  // when each pickup came into view
   int bombsAtStart_ = 0;
   int keysAtStart_ = 0;
   bool bonus_ = false;

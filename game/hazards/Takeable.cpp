@@ -9,6 +9,7 @@
 #include "game/battle/Tower.h"
 #include "game/economy/RewardedVideoController.h"
 #include "game/hazards/BonusLevel.h"
+#include "game/hazards/Coin.h"
 #include "game/hazards/HazardSounds.h"
 #include "game/shell/UiBehaviours.h"
 
@@ -50,7 +51,12 @@ void Takeable::Take() {
       break;
     case ObjectType::Coin:
       if (myParticle) Instantiate(myParticle.Get(), at, Quat(1, 0, 0, 0));
-      if (RewardedVideoController* wallet = RewardedVideoController::Instance) wallet->AddCurrency(1, true);
+      // A coin object pays for itself (and shows its flight to the wallet); a bare pickup pays here.
+      if (Coin* coin = GetComponent<Coin>()) {
+        coin->Take();
+      } else if (RewardedVideoController* wallet = RewardedVideoController::Instance) {
+        wallet->AddCurrency(1, true);
+      }
       if (BonusLevel* bonus = gc && gc->bonusLevel ? gc->bonusLevel->GetComponent<BonusLevel>() : nullptr)
         bonus->collected += 1;
       break;

@@ -10,9 +10,13 @@
 #include "engine/reflect/Instantiate.h"
 #include "engine/sdk/SdkSuite.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UiRoot.h"
+#include "engine/ui/UiSystem.h"
 #include "game/economy/RewardedVideoController.h"
 #include "game/hazards/BonusLevel.h"
 #include "game/hazards/BonusSpawner.h"
+#include "game/hazards/Coin.h"
+#include "game/hazards/CoinFlights.h"
 #include "game/hazards/KeyDropper.h"
 #include "game/hazards/Takeable.h"
 #include "tests/hazards/HazardScene.h"
@@ -94,6 +98,60 @@ TEST_F(Bonus, ADragOverACoinCollectsItOnce) {
   other->Take();
   EXPECT_EQ(bonus->collected, 2);
   EXPECT_EQ(Money(), money + 2);
+}
+
+TEST_F(Bonus, EachCoinTakenByADragFliesFromWhereItWasToTheMoneyLabelAndFades) {
+  Load();
+  StartBonus();
+  Seconds(0.6);
+  CoinFlights* flights = CoinFlights::Current();
+  ASSERT_TRUE(flights) << "the game panel holds the flying coins";
+  ASSERT_TRUE(flights->end) << "they fly to the money label";
+  auto flying = [&] {
+    std::vector<FlyingCoin*> out;
+    for (const Ref<FlyingCoin>& c : flights->coins)
+      if (c && c->gameObject()->activeInHierarchy()) out.push_back(c.Get());
+    return out;
+  };
+  EXPECT_TRUE(flying().empty()) << "none shows before a coin is taken";
+
+  auto coins = Pickups(Takeable::ObjectType::Coin);
+  ASSERT_GE(coins.size(), 2u);
+  Ref<Coin> first = coins[0]->GetComponent<Coin>();
+  ASSERT_TRUE(first) << "the bonus coin pays through its Coin";
+  const int money = Money();
+  const Vec2 screen = ScreenOf(coins[0]->transform()->position());
+  Hold(screen, 2);
+  EXPECT_EQ(Money(), money + 1) << "paid once, not by both the pickup and the coin";
+  ASSERT_EQ(flying().size(), 1u);
+  FlyingCoin* f = flying()[0];
+  const UiRoot* root = UiRoot::Of(f->transform());
+  ASSERT_TRUE(root);
+  // Where the coin was when the finger met it (it moved a little since the finger went down).
+  const Vec2 start = root->WorldToUi(f->startPos);
+  EXPECT_LT(glm::length(start - UiSystem::Get().ScreenToUi(screen)), 60.0f) << "it starts where the coin was";
+  EXPECT_GT(glm::length(start - root->WorldToUi(flights->end->position())), 300.0f);
+
+  // A second coin while the first flies: a second flight.
+  Hold(ScreenOf(Pickups(Takeable::ObjectType::Coin).at(0)->transform()->position()), 2);
+  EXPECT_EQ(flying().size(), 2u);
+  EXPECT_EQ(Money(), money + 2);
+
+  const Vec3 label = flights->end->position();
+  float distance = glm::length(f->transform()->position() - label);
+  float alpha = f->sprite->alpha();
+  for (int frame = 0; frame < 120 && f->gameObject()->activeSelf(); ++frame) {
+    Frames(1);
+    if (!f->gameObject()->activeSelf()) break;
+    const float d = glm::length(f->transform()->position() - label);
+    EXPECT_LE(d, distance + 1e-3f) << "frame " << frame;
+    EXPECT_LE(f->sprite->alpha(), alpha + 1e-6f) << "frame " << frame;
+    distance = d;
+    alpha = f->sprite->alpha();
+  }
+  EXPECT_FALSE(f->gameObject()->activeSelf()) << "hidden on arrival";
+  EXPECT_NEAR(glm::length(f->transform()->position() - label), 0.0f, 1e-3f);
+  EXPECT_LT(alpha, 0.5f) << "it faded on the way";
 }
 
 struct X5Case {

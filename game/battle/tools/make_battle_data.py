@@ -677,6 +677,8 @@ def ui():
                size=56, anchor='TopLeft'),
         sprite('AlarmIcon', (0, -300), 140, 140, '#ff3030', oid='alarmIcon', active=False, anchor='Top', children=[
             label('Mark', (0, 0), '!', size=110, w=120, h=130)]),
+        # Coins taken in the bonus level fly from where they were to the money label.
+        placed('hazards/coin_flights', 'coinFlights', (0, 0), [comp('CoinFlights', end=ref('moneyLabel'))]),
         # A soft glow under the finger (a plain quad would show as a square).
         obj('Cursor', pos=(0, 0, 0), oid='cursor', comps=[comp('UiSprite', spriteName='paint_dot', width=72, height=72,
                                                                color='#fff4c0d0', depth=20)]),

@@ -100,6 +100,14 @@ def write_templates():
         mesh('Disc', 'cylinder', 'coin', rot=(90, 0, 0), scale=(0.9, 0.08, 0.9)),
         mesh('Rim', 'cylinder', 'coin_rim', rot=(90, 0, 0), scale=(0.6, 0.1, 0.6))]))
 
+    # The UI coins that fly from each coin taken to the money label. The battle scene puts them on
+    # its game panel and points `end` at the label; each hides itself in its first frame there.
+    flights = [obj('FlyingCoin%d' % i, oid='flyingCoin%d' % i, comps=[
+        comp('UiSprite', spriteName='coin', width=84, height=84, depth=25), comp('FlyingCoin', speed=2400)])
+        for i in range(6)]
+    write('templates/hazards/coin_flights.json', obj('CoinFlights', comps=[
+        comp('CoinFlights', coins=[ref(c['id']) for c in flights])], children=flights))
+
     # A key: a big gold key with a blue gem and a sparkle, so it reads as something to grab.
     write('templates/hazards/key.json', obj('Key', comps=pickup_body(0.9) + [comp('Takeable', objectType='Key')], children=[
         mesh('Bow', 'cylinder', 'key', pos=(0, 0.45, 0), rot=(90, 0, 0), scale=(0.6, 0.1, 0.6)),
