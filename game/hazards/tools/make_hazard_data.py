@@ -103,7 +103,7 @@ def write_templates():
     # The UI coins that fly from each coin taken to the money label. The battle scene puts them on
     # its game panel and points `end` at the label; each hides itself in its first frame there.
     flights = [obj('FlyingCoin%d' % i, oid='flyingCoin%d' % i, comps=[
-        comp('UiSprite', spriteName='coin', width=84, height=84, depth=25), comp('FlyingCoin', speed=2400)])
+        comp('UiSprite', spriteName='coin', width=110, height=110, depth=25), comp('FlyingCoin', speed=1600)])
         for i in range(6)]
     write('templates/hazards/coin_flights.json', obj('CoinFlights', comps=[
         comp('CoinFlights', coins=[ref(c['id']) for c in flights])], children=flights))
