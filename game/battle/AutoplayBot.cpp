@@ -34,6 +34,7 @@ constexpr double kAdWaitLimit = 30;    // game seconds to wait for a rewarded vi
 constexpr float kSlashLength = 280;    // pixels
 constexpr float kMissOffset = 220;     // pixels beside the mob when a slash misses
 constexpr int kSlashHalfFrames = 3;    // frames from the first point to the aimed one
+constexpr int kCoverCheckFrames = 6;   // frames between looks for a window over the play
 
 std::uint64_t Key(const Object& o) {
   const Handle h = o.GetHandle();
@@ -154,6 +155,13 @@ bool AutoplayBot::DismissHints(GameController& gc) {
 
 bool AutoplayBot::DismissCover(GameController& gc) {
   if (!(gc.isGameOn || gc.isBonusLvlOn) || !gc.gamePanel) return false;
+  // A look every few frames, as a player notices a window: the hit test walks the whole UI, and
+  // done every frame it cost the bot as much as its slashing.
+  if (coverCheckIn_ > 0) {
+    --coverCheckIn_;
+    return false;
+  }
+  coverCheckIn_ = kCoverCheckFrames - 1;
   UiSystem& ui = UiSystem::Get();
   const GameObject* hit = ui.HitTest(ui.screenSize() * 0.5f);
   if (!hit || hit->transform()->IsChildOf(gc.gamePanel->transform())) return false;

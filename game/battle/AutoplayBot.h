@@ -98,6 +98,7 @@ class AutoplayBot : public BotContext {
   bool inAttempt_ = false;
   bool secondChanceUsed_ = false;
   int waitFrames_ = 0;
+  int coverCheckIn_ = 0;  // frames until the next look for a window over the play
   int attemptLevel_ = 0;
   bool attemptBonus_ = false;
   bool chestTapped_ = false;
