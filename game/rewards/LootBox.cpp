@@ -114,7 +114,7 @@ void LootBox::Tap() {
 void LootBox::ShowRotateAnimation() {
   SetTrigger(animator, "show");
   // The lid swings open over the first part of the opening clip, before the reward frame.
-  if (GameObject* lid = cap) tween::LocalRotate(lid->transform(), Vec3(-110, 0, 0), 0.6f).SetLink(gameObject());
+  if (GameObject* lid = cap) tween::LocalRotate(lid->transform(), Vec3(110, 0, 0), 0.6f).SetLink(gameObject());
 }
 
 int LootBox::GetRandomIntForChest() const {

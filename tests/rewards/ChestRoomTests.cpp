@@ -70,6 +70,8 @@ TEST_F(ChestRoomTest, TheRoomsCameraDrawsWhileThePanelShowsAndOpenedChestsTakeNo
   EXPECT_FALSE(Active("UI Root/ChestArrow")) << "the arrow points at the tower's chest, which the room hides";
 
   const int before = Wallet().currency;
+  const Transform& lidTop = *BoxAt(1).cap->transform()->Find("Top");
+  const float closedTop = lidTop.position().y - BoxAt(1).transform()->position().y;
   TapBox(1);
   ASSERT_TRUE(BoxAt(1).isOpened);
   EXPECT_EQ(OpenedBoxes(), 1) << "the tap opened the chest under the finger, and only that one";
@@ -77,6 +79,9 @@ TEST_F(ChestRoomTest, TheRoomsCameraDrawsWhileThePanelShowsAndOpenedChestsTakeNo
   const std::string shown = Find(kPanel + std::string("/Chests/Coins/Amount"))->GetComponent<Label>()->text;
   EXPECT_EQ(shown, ChestAt(1).groupCoin->activeSelf() ? std::to_string(ChestAt(1).coinsReward) : "0");
   EXPECT_EQ(Wallet().currency - before, ChestAt(1).groupCoin->activeSelf() ? ChestAt(1).coinsReward : 0);
+  // Its lid swung up about the hinge at the back, out of the chest's body.
+  Seconds(0.7);
+  EXPECT_GT(lidTop.position().y - BoxAt(1).transform()->position().y, closedTop + 0.2f) << "the lid stands open";
   // The opened chest stepped forward, towards the camera, to show what it held.
   ASSERT_TRUE(RunUntil(
       [&] { return BoxAt(1).transform()->position().z < BoxAt(1).transform()->parent()->position().z - 0.8f; }, 1));
