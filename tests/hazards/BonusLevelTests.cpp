@@ -79,6 +79,26 @@ TEST_F(Bonus, TenVolleysOneSecondApartAndTheWinThreeSecondsAfterTheLast) {
   EXPECT_FALSE(bonus->bonusSpawners[0]->gameObject()->activeSelf()) << "the cannons are hidden at the end";
 }
 
+TEST_F(Bonus, TheCannonThatFiresAVolleyPlaysItsShotAndKicksItsBarrel) {
+  Load();
+  StartBonus();
+  std::vector<Vec3> rest;
+  for (const Ref<BonusSpawner>& s : bonus->bonusSpawners) rest.push_back(s->transform()->Find("Barrel")->localPosition);
+  const int left = bonus->launchesLeft;
+  for (int frame = 0; frame < 120 && bonus->launchesLeft == left; ++frame) Frames(1);
+  ASSERT_LT(bonus->launchesLeft, left) << "the first volley is fired";
+  Frames(3);
+  int shooting = 0;
+  for (std::size_t i = 0; i < bonus->bonusSpawners.size(); ++i) {
+    BonusSpawner* s = bonus->bonusSpawners[i];
+    ASSERT_TRUE(s->cannon) << "every coin cannon has its animator";
+    if (!s->cannon->IsInState("Shoot")) continue;
+    ++shooting;
+    EXPECT_GT(glm::length(s->transform()->Find("Barrel")->localPosition - rest[i]), 0.1f) << "kicked back";
+  }
+  EXPECT_EQ(shooting, 1) << "one cannon fires a volley";
+}
+
 TEST_F(Bonus, ADragOverACoinCollectsItOnce) {
   Load();
   StartBonus();
