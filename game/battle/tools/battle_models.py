@@ -87,7 +87,20 @@ def figure(build, extras=None, armour=()):
     foot_scale = (build.leg_w * 1.1, 0.14, build.leg_w * 1.6)
     leg_l = part(LEG_L, 'LegL', _limb(b, 'LegL', build.skin, build.leg, build.leg_w, foot, foot_scale))
     leg_r = part(LEG_R, 'LegR', _limb(b, 'LegR', build.skin, build.leg, build.leg_w, foot, foot_scale))
-    return b.obj(RIG, children=[body, leg_l, leg_r])
+    rig = b.obj(RIG, children=[body, leg_l, leg_r])
+    _small_casts_no_shadow(rig)
+    return rig
+
+
+def _small_casts_no_shadow(node):
+    """Eyes, hands, buckles and the like: their shadows are specks, but each costs the shadow pass."""
+    scale = node.get('scale', 1)
+    largest = scale if isinstance(scale, (int, float)) else max(scale)
+    for c in node.get('components', []):
+        if c['type'] == 'MeshRenderer' and largest < 0.2:
+            c['fields']['castShadows'] = False
+    for child in node.get('children', []):
+        _small_casts_no_shadow(child)
 
 
 def held_in_hand(build, parts):
