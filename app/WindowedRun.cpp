@@ -76,198 +76,262 @@ class HapticsInstall {
 
 }  // namespace
 
-int RunWindowed(const Options& o) {
-  const bool screenshot = !o.screenshot.empty();
-  EngineConfig cfg = EngineConfigFor(o, false);
-  // Taken before any window opens: a second copy of the game on this save says why and leaves.
+// Everything a windowed run holds, declared in the order it must be torn down backwards.
+struct WindowedGame::State {
+  explicit State(const Options& options) : o(options), screenshot(!options.screenshot.empty()) {}
+
+  Options o;
+  bool screenshot;
+  EngineConfig cfg;
   std::unique_ptr<DataFolderLock> lock;
-  if (std::string busy = LockDataFolder(cfg, &lock); !busy.empty()) {
+  std::ofstream dump;
+  // Declared before the engine so they outlive it: the render system draws with them until the
+  // engine tears its services down.
+  std::unique_ptr<render::Window> window;
+  std::unique_ptr<render::Renderer> renderer;
+  render::Rumble rumble;
+  std::optional<RumbleHaptics> rumbleHaptics;
+  std::optional<HapticsInstall> haptics;
+  std::optional<Engine> engine;
+  render::SdlUrlOpener urls;
+  render::SdlLanguage language;
+  std::optional<ScopedDevice<UrlOpener>> urlInstall;
+  std::optional<ScopedDevice<SystemLanguage>> languageInstall;
+  render::SdlMicrophone microphone;
+  std::optional<ScopedDevice<Microphone>> microphoneInstall;
+  render::RenderSystem* view = nullptr;
+  // Declared after the engine, so it stops before the mixer goes.
+  render::EngineAudioOutput audio;
+  std::optional<game::AutoplayBot> bot;
+
+  int screenshotFrames = kDefaultScreenshotFrames;
+  std::vector<render::InputEvent> events;
+  bool paused = false;
+  bool over = false;
+  int status = 0;
+  int frames = 0;
+  Clock::time_point last;
+
+  bool Fail(int code) {
+    status = code;
+    over = true;
+    return false;
+  }
+  bool End();
+  bool SaveShot(const std::string& what);
+  bool HandleEvents();
+};
+
+WindowedGame::WindowedGame(const Options& options) : s_(std::make_unique<State>(options)) {}
+WindowedGame::~WindowedGame() = default;
+
+Engine& WindowedGame::engine() { return *s_->engine; }
+render::Window& WindowedGame::window() { return *s_->window; }
+bool WindowedGame::paused() const { return s_->paused; }
+int WindowedGame::status() const { return s_->status; }
+
+bool WindowedGame::Start(const render::WindowSettings* settings) {
+  State& s = *s_;
+  const Options& o = s.o;
+  s.cfg = EngineConfigFor(o, false);
+  // Taken before any window opens: a second copy of the game on this save says why and leaves.
+  if (std::string busy = LockDataFolder(s.cfg, &s.lock); !busy.empty()) {
     std::cerr << "fourwalls: " << busy << "\n";
     // A player who started the game from a launcher sees no terminal; a screenshot run has no player.
-    if (!screenshot) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "fourwalls", busy.c_str(), nullptr);
-    return 1;
+    if (!s.screenshot) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "fourwalls", busy.c_str(), nullptr);
+    return s.Fail(1);
   }
-  std::ofstream dump;
-  if (!OpenDump(o, dump)) return 2;
-  render::WindowSettings ws;
-  if (screenshot) {
+  if (!OpenDump(o, s.dump)) return s.Fail(2);
+  render::WindowSettings ws = settings ? *settings : render::WindowSettings{};
+  if (s.screenshot) {
     ws.hidden = true;
     ws.vsync = false;
     ws.frameCap = 0;
   }
   std::string error;
-  // Declared before the engine so they outlive it: the render system draws with them until the
-  // engine tears its services down.
-  std::unique_ptr<render::Window> window = render::Window::Create(ws, error);
-  if (!window) {
+  s.window = render::Window::Create(ws, error);
+  if (!s.window) {
     std::cerr << "fourwalls: " << error << "\n";
-    return 1;
+    return s.Fail(1);
   }
-  std::unique_ptr<render::Renderer> renderer = render::Renderer::Create({}, error);
-  if (!renderer) {
+  s.renderer = render::Renderer::Create({}, error);
+  if (!s.renderer) {
     std::cerr << "fourwalls: " << error << "\n";
-    return 1;
+    return s.Fail(1);
   }
-  render::Rumble rumble;
-  RumbleHaptics rumbleHaptics(rumble);
+  s.rumbleHaptics.emplace(s.rumble);
   // Only a device that can rumble replaces the logged no-op.
-  HapticsInstall haptics(!screenshot && rumble.Open() ? &rumbleHaptics : nullptr);
+  s.haptics.emplace(!s.screenshot && s.rumble.Open() ? &*s.rumbleHaptics : nullptr);
 
-  Engine engine(cfg);
-  if (ReportStartupError(engine) || !OpenTrace(engine, o)) return 2;
+  Engine& engine = s.engine.emplace(s.cfg);
+  if (ReportStartupError(engine) || !OpenTrace(engine, o)) return s.Fail(2);
   PlatformOptions platform;
-  platform.dataDir = cfg.dataDir;
+  platform.dataDir = s.cfg.dataDir;
   // A player closes the placeholder ad with its button; a screenshot run has no player.
-  platform.sdk.mediationAds.closeAutomatically = screenshot;
-  platform.sdk.networkAds.closeAutomatically = screenshot;
+  platform.sdk.mediationAds.closeAutomatically = s.screenshot;
+  platform.sdk.networkAds.closeAutomatically = s.screenshot;
   Platform::Install(engine, platform);
-  ApplyTimeSource(o, screenshot);
-  render::SdlUrlOpener urls;
-  render::SdlLanguage language;
-  ScopedDevice<UrlOpener> urlInstall(screenshot ? nullptr : &urls);  // a screenshot run opens nothing
-  ScopedDevice<SystemLanguage> languageInstall(&language);
+  ApplyTimeSource(o, s.screenshot);
+  s.urlInstall.emplace(s.screenshot ? nullptr : &s.urls);  // a screenshot run opens nothing
+  s.languageInstall.emplace(&s.language);
   if (!o.language.empty()) SystemLanguage::SetOverride(o.language);
   // The device's microphone, unless --mic names what it should hear (a screenshot hears the tone).
-  render::SdlMicrophone microphone;
-  ScopedDevice<Microphone> microphoneInstall(o.mic.empty() && !screenshot ? &microphone : nullptr);
+  s.microphoneInstall.emplace(o.mic.empty() && !s.screenshot ? &s.microphone : nullptr);
   if (std::string micError; !ScriptedMicrophone::DefaultDevice().Configure(o.mic, &micError)) {
     std::cerr << "fourwalls: " << micError << "\n";
-    return 2;
+    return s.Fail(2);
   }
-  render::RenderSystem& view = engine.AddSystem<render::RenderSystem>(*renderer, *window);
+  s.view = &engine.AddSystem<render::RenderSystem>(*s.renderer, *s.window);
 
-  // Declared after the engine, so it stops before the mixer goes.
-  render::EngineAudioOutput audio;
-  if (!screenshot) audio.Start(*AudioSystem::Of());
+  if (!s.screenshot) s.audio.Start(*AudioSystem::Of());
 
   // A scenario with --screenshot: its steps run in the window (each step draws), then the picture
   // is saved. Touch positions are the window's pixels.
-  if (screenshot && !o.script.empty()) {
-    view.SyncScreen();
+  if (s.screenshot && !o.script.empty()) {
+    s.view->SyncScreen();
     ScenarioRunner runner(engine, std::cout);
-    const int status = runner.RunFile(o.script, o.scene);
+    s.status = runner.RunFile(o.script, o.scene);
     std::error_code ec;
     if (o.screenshot.has_parent_path()) std::filesystem::create_directories(o.screenshot.parent_path(), ec);
-    const bool saved = render::SaveScreenshot(o.screenshot.string(), window->DrawableSize());
+    const bool saved = render::SaveScreenshot(o.screenshot.string(), s.window->DrawableSize());
     engine.Quit();
-    if (!saved) return 1;
+    s.over = true;
+    if (!saved) return s.Fail(1);
     std::cout << "saved " << o.screenshot.string() << " after scenario " << o.script.string() << "\n";
-    return status;
+    return false;
   }
 
   // Like a player, the bot starts in the first scene and plays once the battle has loaded.
-  if (!LoadStartScene(engine, o.scene)) return 2;
+  if (!LoadStartScene(engine, o.scene)) return s.Fail(2);
 
   // The bot plays through the engine's scripted input, alongside the mouse and keys.
-  std::optional<game::AutoplayBot> bot;
-  if (o.autoplay) bot.emplace(game::BotSkill::FromSeed(o.seed), o.seed);
+  if (o.autoplay) s.bot.emplace(game::BotSkill::FromSeed(o.seed), o.seed);
 
-  const int screenshotFrames = o.frames >= 0 ? o.frames : kDefaultScreenshotFrames;
-  std::vector<render::InputEvent> events;
-  bool running = true;
-  bool paused = false;
-  int frames = 0;
-  Clock::time_point last = Clock::now();
-  while (running) {
-    events.clear();
-    window->PollEvents(events);
-    for (const render::InputEvent& e : events) {
-      switch (e.type) {
-        case render::InputEventType::Quit: running = false; break;
-        case render::InputEventType::ToggleFullscreen: window->ToggleFullscreen(); break;
-        case render::InputEventType::ToggleFrameTimeOverlay: view.ShowFrameTimes(!view.FrameTimesShown()); break;
-        case render::InputEventType::Paused:
-          if (!paused) {
-            paused = true;
-            engine.Pause(true);
-            audio.Pause(true);
-          }
-          break;
-        case render::InputEventType::Resumed:
-          if (paused) {
-            paused = false;
-            engine.Pause(false);
-            audio.Pause(false);
-            last = Clock::now();  // the time away is not game time
-          }
-          break;
-        case render::InputEventType::Back:
-          if (view.Back()) break;  // it closed the ad on screen
-          render::FeedInput(e, window->PixelScale(), window->DrawableSize().y);
-          render::PressBackButton(kBackMethods);
-          break;
-        case render::InputEventType::TouchBegan:
-        case render::InputEventType::TouchMoved:
-        case render::InputEventType::TouchEnded:
-        case render::InputEventType::TouchCanceled:
-          // While an ad covers the screen its placeholder takes every touch; a touch the game saw
-          // begin before the ad came up is cancelled for it (a cancel of an unknown touch is ignored).
-          if (!view.TakeTouch(e.type, e.position)) {
-            render::FeedInput(e, window->PixelScale(), window->DrawableSize().y);
-          } else if (e.type == render::InputEventType::TouchEnded) {
-            render::InputEvent cancel = e;
-            cancel.type = render::InputEventType::TouchCanceled;
-            render::FeedInput(cancel, window->PixelScale(), window->DrawableSize().y);
-          }
-          break;
-        case render::InputEventType::AxesChanged:
-          render::FeedInput(e, window->PixelScale(), window->DrawableSize().y);
-          break;
-        case render::InputEventType::WindowResized: break;  // the Screen follows the window in SyncScreen
-      }
-    }
-    if (!running) break;
-    if (paused) {
-      // Minimised or in the background: nothing to draw and no game time passes.
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      continue;
-    }
+  s.screenshotFrames = o.frames >= 0 ? o.frames : kDefaultScreenshotFrames;
+  s.last = Clock::now();
+  return true;
+}
 
-    const Clock::time_point frameStart = Clock::now();
-    const double realDelta = std::chrono::duration<double>(frameStart - last).count();
-    last = frameStart;
-    // Screenshots step the headless clock, so a given --frames and --seed give the same picture.
-    const double delta = screenshot ? cfg.frameStep : std::min(realDelta, kMaxFrameSeconds);
-    view.SyncScreen();
-    if (bot) bot->Tick();
-    engine.Step(delta);
-    rumble.Update(delta);
-    const Clock::time_point stepped = Clock::now();
-    ++frames;
-    if (!engine.scenes().lastError().empty()) {
-      std::cerr << "fourwalls: " << engine.scenes().lastError() << "\n";
-      return 2;
-    }
-    if (screenshot && frames >= screenshotFrames) {
-      std::error_code ec;
-      if (o.screenshot.has_parent_path()) std::filesystem::create_directories(o.screenshot.parent_path(), ec);
-      const bool saved = render::SaveScreenshot(o.screenshot.string(), window->DrawableSize());
-      WriteDump(engine, dump);
-      engine.Quit();
-      if (!saved) return 1;
-      std::cout << "saved " << o.screenshot.string() << " after " << frames << " frames of scene "
-                << engine.scenes().active().name() << "\n";
-      break;
-    }
-    window->Present();
-    view.AddFrameTimes(realDelta * 1000.0, Ms(stepped - frameStart), Ms(Clock::now() - stepped));
-    if (engine.quitRequested()) running = false;
-    if (o.frames >= 0 && frames >= o.frames) running = false;
-    if (bot && !bot->failure().empty()) {
-      std::cerr << "fourwalls: autoplay failed: " << Printable(bot->failure()) << "\n";
-      WriteDump(engine, dump);
-      engine.Quit();
-      return 1;
+// False when the window asked to close.
+bool WindowedGame::State::HandleEvents() {
+  events.clear();
+  window->PollEvents(events);
+  for (const render::InputEvent& e : events) {
+    switch (e.type) {
+      case render::InputEventType::Quit: return false;
+      case render::InputEventType::ToggleFullscreen: window->ToggleFullscreen(); break;
+      case render::InputEventType::ToggleFrameTimeOverlay: view->ShowFrameTimes(!view->FrameTimesShown()); break;
+      case render::InputEventType::Paused:
+        if (!paused) {
+          paused = true;
+          engine->Pause(true);
+          audio.Pause(true);
+        }
+        break;
+      case render::InputEventType::Resumed:
+        if (paused) {
+          paused = false;
+          engine->Pause(false);
+          audio.Pause(false);
+          last = Clock::now();  // the time away is not game time
+        }
+        break;
+      case render::InputEventType::Back:
+        if (view->Back()) break;  // it closed the ad on screen
+        render::FeedInput(e, window->PixelScale(), window->DrawableSize().y);
+        render::PressBackButton(kBackMethods);
+        break;
+      case render::InputEventType::TouchBegan:
+      case render::InputEventType::TouchMoved:
+      case render::InputEventType::TouchEnded:
+      case render::InputEventType::TouchCanceled:
+        // While an ad covers the screen its placeholder takes every touch; a touch the game saw
+        // begin before the ad came up is cancelled for it (a cancel of an unknown touch is ignored).
+        if (!view->TakeTouch(e.type, e.position)) {
+          render::FeedInput(e, window->PixelScale(), window->DrawableSize().y);
+        } else if (e.type == render::InputEventType::TouchEnded) {
+          render::InputEvent cancel = e;
+          cancel.type = render::InputEventType::TouchCanceled;
+          render::FeedInput(cancel, window->PixelScale(), window->DrawableSize().y);
+        }
+        break;
+      case render::InputEventType::AxesChanged:
+        render::FeedInput(e, window->PixelScale(), window->DrawableSize().y);
+        break;
+      case render::InputEventType::WindowResized: break;  // the Screen follows the window in SyncScreen
     }
   }
-  // After --frames, a closed window or SIGTERM (SDL turns it into the quit event).
-  WriteDump(engine, dump);
-  engine.Quit();
-  const render::FrameSample avg = view.times().Average();
-  Log::Info("Frame times over the last " + std::to_string(view.times().Count()) + " frames: frame " +
+  return true;
+}
+
+bool WindowedGame::State::SaveShot(const std::string& what) {
+  std::error_code ec;
+  if (o.screenshot.has_parent_path()) std::filesystem::create_directories(o.screenshot.parent_path(), ec);
+  const bool saved = render::SaveScreenshot(o.screenshot.string(), window->DrawableSize());
+  WriteDump(*engine, dump);
+  engine->Quit();
+  over = true;
+  if (!saved) return Fail(1);
+  std::cout << "saved " << o.screenshot.string() << " after " << what << "\n";
+  return false;
+}
+
+// After --frames, a closed window or SIGTERM (SDL turns it into the quit event).
+bool WindowedGame::State::End() {
+  WriteDump(*engine, dump);
+  engine->Quit();
+  over = true;
+  const render::FrameSample avg = view->times().Average();
+  Log::Info("Frame times over the last " + std::to_string(view->times().Count()) + " frames: frame " +
             std::to_string(avg.frame) + " ms, simulation " + std::to_string(avg.simulation) + " ms, render " +
             std::to_string(avg.Rendering()) + " ms");
-  return 0;
+  return false;
+}
+
+bool WindowedGame::Frame() {
+  State& s = *s_;
+  if (s.over) return false;
+  if (!s.HandleEvents()) return s.End();
+  // Minimised or in the background: nothing to draw and no game time passes.
+  if (s.paused) return true;
+
+  Engine& engine = *s.engine;
+  const Clock::time_point frameStart = Clock::now();
+  const double realDelta = std::chrono::duration<double>(frameStart - s.last).count();
+  s.last = frameStart;
+  // Screenshots step the headless clock, so a given --frames and --seed give the same picture.
+  const double delta = s.screenshot ? s.cfg.frameStep : std::min(realDelta, kMaxFrameSeconds);
+  s.view->SyncScreen();
+  if (s.bot) s.bot->Tick();
+  engine.Step(delta);
+  s.rumble.Update(delta);
+  const Clock::time_point stepped = Clock::now();
+  ++s.frames;
+  if (!engine.scenes().lastError().empty()) {
+    std::cerr << "fourwalls: " << engine.scenes().lastError() << "\n";
+    return s.Fail(2);
+  }
+  if (s.screenshot && s.frames >= s.screenshotFrames)
+    return s.SaveShot(std::to_string(s.frames) + " frames of scene " + engine.scenes().active().name());
+  s.window->Present();
+  s.view->AddFrameTimes(realDelta * 1000.0, Ms(stepped - frameStart), Ms(Clock::now() - stepped));
+  if (engine.quitRequested() || (s.o.frames >= 0 && s.frames >= s.o.frames)) return s.End();
+  if (s.bot && !s.bot->failure().empty()) {
+    std::cerr << "fourwalls: autoplay failed: " << Printable(s.bot->failure()) << "\n";
+    WriteDump(engine, s.dump);
+    engine.Quit();
+    return s.Fail(1);
+  }
+  return true;
+}
+
+int RunWindowed(const Options& o) {
+  WindowedGame game(o);
+  if (!game.Start()) return game.status();
+  while (game.Frame()) {
+    if (game.paused()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return game.status();
 }
 
 }  // namespace fw::app

@@ -41,7 +41,7 @@ double RealTimeNow() {
 
 }  // namespace detail
 
-bool Routine::promise_type::ChildAwaiter::await_suspend(std::coroutine_handle<promise_type> parent) {
+bool Routine::promise_type::ChildAwaiter::await_suspend(coro::coroutine_handle<promise_type> parent) {
   auto* owner = static_cast<Component*>(ObjectRegistry::Resolve(parent.promise().owner));
   Engine* e = Engine::TryGet();
   if (!owner || !e) {

@@ -6,7 +6,7 @@
 // rendering. A wait never ends in the same frame it began, except an end-of-frame wait.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/Compat.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,17 +45,17 @@ class Routine {
     Handle owner;  // the component that started it
     RoutineId id = 0;
 
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept;
 
     // Awaiting another routine runs it as a child and waits until it ends.
     struct ChildAwaiter {
-      std::coroutine_handle<promise_type> child;  // owned until the scheduler takes it
+      coro::coroutine_handle<promise_type> child;  // owned until the scheduler takes it
       bool await_ready() const noexcept { return false; }
-      bool await_suspend(std::coroutine_handle<promise_type> parent);
+      bool await_suspend(coro::coroutine_handle<promise_type> parent);
       void await_resume() const noexcept {}
     };
     ChildAwaiter await_transform(Routine&& child);
@@ -64,7 +64,7 @@ class Routine {
       return std::forward<A>(awaitable);
     }
   };
-  using HandleType = std::coroutine_handle<promise_type>;
+  using HandleType = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(HandleType h) : handle_(h) {}

@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <bit>
 #include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Compat.h"
 #include "engine/core/Log.h"
 #include "engine/device/Clock.h"
 
@@ -89,7 +89,7 @@ std::filesystem::path MoveAside(const std::filesystem::path& path) {
 bool SameValue(const std::variant<int32_t, float, std::string>& a, const std::variant<int32_t, float, std::string>& b) {
   if (a.index() != b.index()) return false;
   // Floats compare by bits so that writing -0 over 0 still counts as a change.
-  if (const float* fa = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*fa) == std::bit_cast<uint32_t>(std::get<float>(b));
+  if (const float* fa = std::get_if<float>(&a)) return BitCast<uint32_t>(*fa) == BitCast<uint32_t>(std::get<float>(b));
   return a == b;
 }
 
@@ -421,6 +421,7 @@ bool PrefsStore::CommitPending() {
     return true;
   }
   if (!WriteChanges()) return false;
+  ++fileWrites_;
   if (clearPending_) hasIgnoredRows_ = false;
   dirty_.clear();
   clearPending_ = false;

@@ -68,6 +68,9 @@ class PrefsStore {
   // is rolled back, an error is logged, the changes stay pending for the next call, and false is
   // returned.
   bool CommitPending();
+  // Commits that wrote the file, since the store was made: a platform whose files live in memory
+  // until it copies them to lasting storage (a browser) copies them when this moves.
+  std::uint64_t fileWrites() const { return fileWrites_; }
 
  private:
   using Value = std::variant<int32_t, float, std::string>;
@@ -94,6 +97,7 @@ class PrefsStore {
   // Rows of the file that could not be loaded (foreign types); DeleteAll must still remove them.
   bool hasIgnoredRows_ = false;
   bool commitFailing_ = false;
+  std::uint64_t fileWrites_ = 0;
 
   std::filesystem::path path_;
   sqlite3* db_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/camera/Screen.h"

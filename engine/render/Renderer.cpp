@@ -9,7 +9,7 @@
 #include <set>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -84,7 +84,7 @@ class Program {
 
  private:
   static GLuint Compile(GLenum type, const char* body, const char* name, std::string& error) {
-    const std::string source = shaders::Source(body);
+    const std::string source = shaders::Source(body, kShaderDialect);
     const char* text = source.c_str();
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &text, nullptr);

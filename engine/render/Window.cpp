@@ -1,6 +1,6 @@
 #include "engine/render/Window.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 #include <SDL.h>
 
 #include "engine/core/Log.h"
@@ -28,9 +28,9 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     error = "cannot open a window: no display available (set DISPLAY, or run with --headless)";
     return nullptr;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kGlMinVersion / 10);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinVersion % 10);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGlEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -55,12 +55,13 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
     if (samples == 0) break;
   }
   if (!w->window_ || !w->context_) {
-    error = std::string("cannot create an OpenGL 3.3 core window: ") + SDL_GetError();
+    error = std::string(kGlEs ? "cannot create an OpenGL ES 3.0 (WebGL2) window: " : "cannot create an OpenGL 3.3 core window: ") +
+            SDL_GetError();
     return nullptr;  // the destructor quits the video subsystem
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
-  if (epoxy_gl_version() < 33) {
-    error = "OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")";
+  if (GlVersion() < kGlMinVersion) {
+    error = "OpenGL 3.3 is not available (got " + std::to_string(GlVersion()) + ")";
     return nullptr;
   }
   w->fullscreen_ = settings.fullscreen;

@@ -137,6 +137,11 @@ bool CrashReporterSdk::Initialize() {
     return false;
   }
   initialized_ = true;
+#if defined(__EMSCRIPTEN__)
+  // A page has no signals to catch: a trap ends the module and the browser reports it. Errors are
+  // still written to the file.
+  return true;
+#endif
 
   const CrashReporterSdk* expected = nullptr;
   if (!g_owner.compare_exchange_strong(expected, this)) {

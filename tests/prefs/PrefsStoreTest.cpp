@@ -211,7 +211,9 @@ TEST_F(PrefsStoreFileTest, NothingIsWrittenWhenNothingChanged) {
   store.SetInt("Keys", 2);
   store.SetFloat("FlagLevel", 0.25f);
   store.SetString("name", "x");
+  EXPECT_EQ(store.fileWrites(), 0u);
   ASSERT_TRUE(store.CommitPending());
+  EXPECT_EQ(store.fileWrites(), 1u);
 
   RawDb raw(File());
   const int64_t version = raw.DataVersion();
@@ -223,11 +225,13 @@ TEST_F(PrefsStoreFileTest, NothingIsWrittenWhenNothingChanged) {
   EXPECT_FALSE(store.HasPendingChanges());
   EXPECT_TRUE(store.CommitPending());
   EXPECT_EQ(raw.DataVersion(), version);
+  EXPECT_EQ(store.fileWrites(), 1u) << "commits without changes do not count as writes";
 
   store.SetFloat("FlagLevel", 0.5f);
   EXPECT_TRUE(store.HasPendingChanges());
   EXPECT_TRUE(store.CommitPending());
   EXPECT_NE(raw.DataVersion(), version) << "a real change is committed";
+  EXPECT_EQ(store.fileWrites(), 2u);
 }
 
 TEST_F(PrefsStoreFileTest, CloseCommitsPendingChanges) {
@@ -269,9 +273,11 @@ TEST_F(PrefsStoreFileTest, AFailedCommitKeepsChangesPendingAndRetries) {
     store.SetInt("b", 3);
     EXPECT_FALSE(store.CommitPending());
     EXPECT_EQ(cap.Count("could not save changes"), 1) << "one error line while it keeps failing";
+    EXPECT_EQ(store.fileWrites(), 1u) << "a failed commit wrote nothing to copy to lasting storage";
     locker.Exec("ROLLBACK");
   }
   EXPECT_TRUE(store.CommitPending());
+  EXPECT_EQ(store.fileWrites(), 2u);
   EXPECT_TRUE(cap.Contains("saved again"));
   RawDb raw(File());
   EXPECT_EQ(raw.Int("SELECT value FROM prefs WHERE key = 'a'"), 2);
