@@ -5,6 +5,7 @@
 #   bash scripts/web.sh serve    serves build/web/ on http://127.0.0.1:8080/ (FW_WEB_PORT) with the
 #                                cross-origin isolation headers the threaded build needs
 #   bash scripts/web.sh tools    only installs Emscripten, Chromium and the source packages' tools
+#   bash scripts/web.sh build-only   the build without installing anything (the browser test's)
 # The libraries (SDL2, Bullet, SQLite, libpng, zlib) are built from Debian's source packages into a
 # cache outside the source tree (FW_WEB_CACHE, default ~/.cache/fourwalls-web); no third-party source
 # enters the repository. Emscripten's own ports download from the internet and are not used.
@@ -25,7 +26,7 @@ as_root() {
 }
 
 install_tools() {
-  local packages=(emscripten dpkg-dev tcl cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev
+  local packages=(emscripten dpkg-dev tcl cmake ninja-build nlohmann-json3-dev libglm-dev libstb-dev libcli11-dev
     fonts-dejavu-core chromium python3 gzip brotli)
   local missing=()
   for p in "${packages[@]}"; do
@@ -149,7 +150,7 @@ build_libraries() {
   fi
   # Header-only libraries come from the machine's Debian packages, with their CMake configs.
   if [ ! -f "$SYSROOT/.headers" ]; then
-    cp -r /usr/include/nlohmann /usr/include/glm /usr/include/stb "$SYSROOT/include/"
+    cp -r /usr/include/nlohmann /usr/include/glm /usr/include/stb /usr/include/CLI "$SYSROOT/include/"
     mkdir -p "$SYSROOT/share/cmake"
     cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/glm "$SYSROOT/share/cmake/"
     touch "$SYSROOT/.headers"
@@ -177,6 +178,12 @@ case "${1:-build}" in
     build_libraries
     build_game
     ;;
+  build-only)
+    # What the browser test runs: no package installs, only builds.
+    setup_emscripten
+    build_libraries
+    build_game
+    ;;
   libs)
     install_tools
     setup_emscripten
@@ -185,7 +192,7 @@ case "${1:-build}" in
   tools) install_tools ;;
   serve) serve ;;
   *)
-    echo "usage: bash scripts/web.sh [build|serve|tools|libs]" >&2
+    echo "usage: bash scripts/web.sh [build|serve|tools|libs|build-only]" >&2
     exit 2
     ;;
 esac

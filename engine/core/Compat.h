@@ -28,8 +28,9 @@ namespace fw {
 
 // std::bit_cast for trivially copyable types of the same size.
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>)
-To BitCast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>) To
+    BitCast(const From& from)
+noexcept {
   To to;
   std::memcpy(&to, &from, sizeof to);
   return to;

@@ -6,12 +6,12 @@
 // rendering. A wait never ends in the same frame it began, except an end-of-frame wait.
 #pragma once
 
-#include "engine/core/Compat.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+#include "engine/core/Compat.h"
 
 #include "engine/core/Object.h"
 

@@ -65,7 +65,6 @@ HttpClient::HttpClient() { LiveClients().insert(this); }
 // Transfers still running end in the browser later and are dropped there.
 HttpClient::~HttpClient() { LiveClients().erase(this); }
 
-
 std::shared_ptr<HttpRequest> HttpClient::Start(HttpRequestOptions options) {
   auto request = std::make_shared<HttpRequest>(std::move(options));
   ++pendingMain_;

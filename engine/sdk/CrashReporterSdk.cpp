@@ -34,6 +34,16 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 alignas(16) char g_altStack[kAltStackSize];
 
+// A browser page has no signals to catch (a trap ends the module and the browser reports it), nor
+// alternate stacks.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kCatchesSignals = false;
+int SetAltStack(const stack_t*, stack_t*) { return -1; }
+#else
+constexpr bool kCatchesSignals = true;
+int SetAltStack(const stack_t* in, stack_t* out) { return ::sigaltstack(in, out); }
+#endif
+
 // --- async-signal-safe helpers: no allocation, no locks, no stdio ---
 
 void WriteAll(int fd, const char* data, std::size_t size) {
@@ -137,11 +147,7 @@ bool CrashReporterSdk::Initialize() {
     return false;
   }
   initialized_ = true;
-#if defined(__EMSCRIPTEN__)
-  // A page has no signals to catch: a trap ends the module and the browser reports it. Errors are
-  // still written to the file.
-  return true;
-#endif
+  if (!kCatchesSignals) return true;  // errors are still written to the file
 
   const CrashReporterSdk* expected = nullptr;
   if (!g_owner.compare_exchange_strong(expected, this)) {
@@ -158,11 +164,11 @@ bool CrashReporterSdk::Initialize() {
 
   // An alternate stack lets the handler run after a stack overflow (on this thread).
   stack_t current{};
-  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+  if (SetAltStack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
     stack_t alt{};
     alt.ss_sp = g_altStack;
     alt.ss_size = kAltStackSize;
-    ownsAltStack_ = ::sigaltstack(&alt, nullptr) == 0;
+    ownsAltStack_ = SetAltStack(&alt, nullptr) == 0;
   }
   struct sigaction action {};
   action.sa_sigaction = OnFatalSignal;
@@ -178,7 +184,7 @@ void CrashReporterSdk::RestoreSignalHandlers() {
   if (ownsAltStack_) {
     stack_t off{};
     off.ss_flags = SS_DISABLE;
-    ::sigaltstack(&off, nullptr);
+    SetAltStack(&off, nullptr);
     ownsAltStack_ = false;
   }
   g_crashFd.store(-1);
@@ -214,7 +220,8 @@ void CrashReporterSdk::Record(std::string_view kind, std::string_view message) {
     recorded_.emplace_back(message);
     if (fd_ >= 0) {
       // One write for the head keeps it whole when a crash record from another thread interleaves.
-      std::string head = "--- crash report ---\nkind: " + std::string(kind) + "\nmessage: " + std::string(message) + "\n";
+      std::string head =
+          "--- crash report ---\nkind: " + std::string(kind) + "\nmessage: " + std::string(message) + "\n";
       WriteAll(fd_, head.data(), head.size());
       WriteTime(fd_);
       WriteBacktrace(fd_);
@@ -225,8 +232,8 @@ void CrashReporterSdk::Record(std::string_view kind, std::string_view message) {
   if (written) {
     Log::Info("CrashReporterSdk: recorded " + std::string(kind) + ": " + std::string(message));
   } else {
-    Log::Warning("CrashReporterSdk: " + std::string(kind) + " reported before Initialize; kept in memory only: " +
-                 std::string(message));
+    Log::Warning("CrashReporterSdk: " + std::string(kind) +
+                 " reported before Initialize; kept in memory only: " + std::string(message));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Compat.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -53,8 +54,8 @@ int TruncateToInt(double value) {
 
 std::string ShortestDecimal(float value) {
   char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
-  return ec == std::errc() ? std::string(text, end) : std::string();
+  char* end = ShortestChars(text, text + sizeof text, value);
+  return end ? std::string(text, end) : std::string();
 }
 
 // "{0:0}" / "{1:00}": at least one / two digits, a minus sign in front of negative values.

@@ -25,10 +25,29 @@ std::string Library(float value) {
 }
 
 TEST(CompatTest, ShortestFloatTextMatchesToChars) {
-  const float cases[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.1f, 0.5f, 2.5f, 100.0f, 1e10f, 1.5e10f, 123456.0f,
-                         1234567.0f, 12345678.0f, 1e-5f, 1.25e-7f, 0.001f, 3.14159265f, 65535.0f, 1e21f,
-                         std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
-                         std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+  const float cases[] = {0.0f,
+                         -0.0f,
+                         1.0f,
+                         -1.0f,
+                         0.1f,
+                         0.5f,
+                         2.5f,
+                         100.0f,
+                         1e10f,
+                         1.5e10f,
+                         123456.0f,
+                         1234567.0f,
+                         12345678.0f,
+                         1e-5f,
+                         1.25e-7f,
+                         0.001f,
+                         3.14159265f,
+                         65535.0f,
+                         1e21f,
+                         std::numeric_limits<float>::max(),
+                         std::numeric_limits<float>::min(),
+                         std::numeric_limits<float>::denorm_min(),
+                         std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity()};
   for (float value : cases) EXPECT_EQ(Portable(value), Library(value)) << "value bits " << fw::BitCast<uint32_t>(value);
   // Random bit patterns reach every exponent and digit count.
