@@ -22,6 +22,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle/Enemy.h"
@@ -160,6 +161,11 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_probe(const char* pref) {
   if (!h.game || !Engine::TryGet()) return fw::app::Answer(state);
   state["scene"] = h.game->engine().scenes().active().name();
   state["frame"] = Time::frameCount();
+  if (auto* view = Engine::Get().GetSystem<render::RenderSystem>()) {
+    // Averages over the meter's window, as the native run logs them when it ends.
+    const render::FrameSample avg = view->times().Average();
+    state["frameMs"] = {{"frame", avg.frame}, {"simulation", avg.simulation}, {"rendering", avg.Rendering()}};
+  }
   if (pref && *pref) {
     switch (Prefs::Store().TypeOf(pref).value_or(PrefType::String)) {
       case PrefType::Int: state["pref"] = Prefs::Store().GetInt(pref); break;

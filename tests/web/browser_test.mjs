@@ -254,8 +254,11 @@ const main = async () => {
         requestAnimationFrame(tick);
       })`);
       const fps = (sample.frames * 1000) / sample.ms;
+      const times = (await probe()).frameMs ?? {};
       console.log(`measure: autoplay battle ${fps.toFixed(1)} fps over ${seconds} s in headless Chromium ` +
-                  `(SwiftShader), ${(sample.mobs / sample.frames).toFixed(1)} mobs on screen on average, ${sample.most} at most`);
+                  `(SwiftShader), ${(sample.mobs / sample.frames).toFixed(1)} mobs on screen on average, ${sample.most} at most; ` +
+                  `engine meter: frame ${times.frame?.toFixed(2)} ms, simulation ${times.simulation?.toFixed(2)} ms, ` +
+                  `rendering ${times.rendering?.toFixed(2)} ms`);
     }
   }
   finish(failed ? 1 : 0);
