@@ -4,6 +4,7 @@
 // The page (web/shell.html) fills the screen with the canvas and resumes audio on the first touch.
 #include <emscripten.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -65,7 +66,23 @@ void SyncStorage() {
   });
 }
 
-// The page address's query: ?autoplay=1&seed=3&scene=Battle&lang=ru.
+// A query value with its %XX escapes (and '+' for space) undone.
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i] == '+' ? ' ' : text[i];
+    }
+  }
+  return out;
+}
+
+// The page address's query: ?autoplay=1&seed=3&scene=Battle&lang=ru&time=URL&trace=1 (the trace
+// goes to /trace.jsonl in the page's memory, for a test to read).
 Options PageOptions() {
   Options o;
   o.dataDir = kSaveFolder;
@@ -80,11 +97,13 @@ Options PageOptions() {
     const std::string pair = text.substr(start, end - start);
     const std::size_t eq = pair.find('=');
     const std::string key = pair.substr(0, eq);
-    const std::string value = eq == std::string::npos ? "" : pair.substr(eq + 1);
+    const std::string value = eq == std::string::npos ? "" : Unescape(pair.substr(eq + 1));
     if (key == "autoplay") o.autoplay = value != "0";
     if (key == "seed") o.seed = std::strtoull(value.c_str(), nullptr, 10);
     if (key == "scene") o.scene = value;
     if (key == "lang") o.language = value;
+    if (key == "time") o.timeSource = value;
+    if (key == "trace" && value != "0") o.trace = "/trace.jsonl";
     start = end + 1;
   }
   return o;

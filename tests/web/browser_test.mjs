@@ -230,11 +230,25 @@ const main = async () => {
   const synced = await cdp.evaluate('Module.fwSyncs || 0');
   check(synced > 0, 'the save folder was copied to browser storage after the change', `${synced} copies`);
   await sleep(500);
-  state = await load();
+  // The second visit also asks this server for network time, through the browser's fetch.
+  state = await load(`?trace=1&time=${encodeURIComponent(site)}`);
   if (!state) finish(1);
   check(state.pref === 0, 'the tutorial choice survived a reload', JSON.stringify(state.pref));
   const offer = await tapPoint('UI Root/Tutorial/TutorialStarter/Skip');
   check(offer.x === undefined, 'the tutorial offer is not made again', offer.why ?? 'it is on screen');
+  // The daily calendar opens on network time.
+  await tap('UI Root/StartPanel/DailyButton');
+  const answer = async () => {
+    const text = await cdp.evaluate(`(() => { try { return FS.readFile('/trace.jsonl', {encoding: 'utf8'}); } catch (e) { return ''; } })()`);
+    return text.split('\n').filter((l) => l.includes('"httpAnswer"')).map((l) => JSON.parse(l));
+  };
+  let answers = [];
+  for (const until = Date.now() + 15000; Date.now() < until && answers.length === 0; await sleep(200)) answers = await answer();
+  check(answers.some((a) => JSON.stringify(a).includes('"ok":true') && JSON.stringify(a).includes('"status":200')),
+        'a network-time request was answered through the browser\'s fetch', JSON.stringify(answers).slice(0, 300));
+  await sleep(300);
+  const claim = await tapPoint('UI Root/DailyRewards/CalendarWindow/ClaimButton');
+  check(claim.x !== undefined, 'the daily calendar opened on network time', claim.why);
 
   if (measure) {
     console.log(`measure: page load to first battle frame ${firstBattleFrameMs} ms (fresh profile, local server)`);
