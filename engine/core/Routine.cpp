@@ -123,8 +123,7 @@ bool RoutineScheduler::IsRunning(RoutineId id) const {
 }
 
 std::size_t RoutineScheduler::Count() const {
-  return static_cast<std::size_t>(
-      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
+  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
 }
 
 void RoutineScheduler::Tick(Phase phase, std::int64_t frame, double gameTime, double realTime) {

@@ -201,8 +201,7 @@ PrefsStore::OpenResult PrefsStore::OpenFile(std::string& reason) {
         {&begin_, "BEGIN"},
         {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
-        {&upsert_,
-         "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&upsert_, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
         {&delete_, "DELETE FROM prefs WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM prefs"},
     };
@@ -301,7 +300,9 @@ PrefsStore::OpenResult PrefsStore::LoadValues(std::string& reason) {
                                  std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 1))));
         break;
       }
-      default: rejected = "not an integer, float or string"; break;
+      default:
+        rejected = "not an integer, float or string";
+        break;
     }
     if (rejected) {
       Log::Warning("Preferences: ignored stored key '" + key + "' (" + rejected + ")");

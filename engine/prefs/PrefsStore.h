@@ -30,7 +30,7 @@ class PrefsStore {
  public:
   static constexpr const char* kFileName = "prefs.db";
 
-  PrefsStore();   // empty and in memory until Open()
+  PrefsStore();  // empty and in memory until Open()
   ~PrefsStore();  // Close()
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;

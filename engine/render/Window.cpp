@@ -1,7 +1,7 @@
 #include "engine/render/Window.h"
 
-#include <SDL.h>
 #include "engine/render/Gl.h"
+#include <SDL.h>
 
 #include "engine/core/Log.h"
 
@@ -44,8 +44,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
   for (int samples : {settings.msaaSamples, 0}) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  settings.width, settings.height, flags);
+    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
     if (w->window_) {
       w->context_ = SDL_GL_CreateContext(w->window_);
       if (w->context_) break;
@@ -71,7 +71,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
   w->vsync_ = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!settings.vsync) SDL_GL_SetSwapInterval(0);
   SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w->window_), &mode) == 0 && mode.refresh_rate > 0) {
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w->window_), &mode) == 0 &&
+      mode.refresh_rate > 0) {
     w->refreshRate_ = mode.refresh_rate;
   }
   const glm::ivec2 size = w->WindowSize();
@@ -79,7 +80,8 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& settings, std::stri
   w->input_.SetWindowSize(size.x, size.y);
   Log::Info("Window: " + std::to_string(size.x) + "x" + std::to_string(size.y) + " points, " +
             std::to_string(pixels.x) + "x" + std::to_string(pixels.y) + " pixels, " +
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", vsync " + (w->vsync_ ? "on" : "off"));
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", vsync " +
+            (w->vsync_ ? "on" : "off"));
   w->lastPresent_ = SDL_GetPerformanceCounter();
   return w;
 }
@@ -152,11 +154,12 @@ void Window::Cap() {
     // ignores the swap interval and the cap has to do the pacing.
     if (checkFrames_ == 0) checkStart_ = now;
     if (++checkFrames_ > kVsyncCheckFrames) {
-      const double average =
-          static_cast<double>(now - checkStart_) / static_cast<double>(freq) / static_cast<double>(kVsyncCheckFrames);
+      const double average = static_cast<double>(now - checkStart_) / static_cast<double>(freq) /
+                             static_cast<double>(kVsyncCheckFrames);
       if (average < 0.5 / static_cast<double>(refreshRate_)) {
         capForced_ = true;
-        Log::Info("Window: vsync does not block here; capping at " + std::to_string(frameCap_) + " frames per second");
+        Log::Info("Window: vsync does not block here; capping at " + std::to_string(frameCap_) +
+                  " frames per second");
       }
       checkFrames_ = 0;
     }
@@ -182,3 +185,4 @@ void Window::Cap() {
 }
 
 }  // namespace fw::render
+

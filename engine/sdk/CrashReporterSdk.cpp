@@ -220,8 +220,7 @@ void CrashReporterSdk::Record(std::string_view kind, std::string_view message) {
     recorded_.emplace_back(message);
     if (fd_ >= 0) {
       // One write for the head keeps it whole when a crash record from another thread interleaves.
-      std::string head =
-          "--- crash report ---\nkind: " + std::string(kind) + "\nmessage: " + std::string(message) + "\n";
+      std::string head = "--- crash report ---\nkind: " + std::string(kind) + "\nmessage: " + std::string(message) + "\n";
       WriteAll(fd_, head.data(), head.size());
       WriteTime(fd_);
       WriteBacktrace(fd_);
@@ -232,8 +231,8 @@ void CrashReporterSdk::Record(std::string_view kind, std::string_view message) {
   if (written) {
     Log::Info("CrashReporterSdk: recorded " + std::string(kind) + ": " + std::string(message));
   } else {
-    Log::Warning("CrashReporterSdk: " + std::string(kind) +
-                 " reported before Initialize; kept in memory only: " + std::string(message));
+    Log::Warning("CrashReporterSdk: " + std::string(kind) + " reported before Initialize; kept in memory only: " +
+                 std::string(message));
   }
 }
 

@@ -49,9 +49,7 @@ class RawDb {
     sqlite3_finalize(stmt);
     return value;
   }
-  void Exec(const char* sql) {
-    EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
-  }
+  void Exec(const char* sql) { EXPECT_EQ(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db_); }
   // Changes whenever another connection commits to the file.
   int64_t DataVersion() { return Int("PRAGMA data_version"); }
 
@@ -110,12 +108,9 @@ TEST_P(PrefsStoreValuesTest, MissingKeysGiveTheCallersDefault) {
 
 TEST_P(PrefsStoreValuesTest, ValuesSurviveExactly) {
   const int32_t ints[] = {0, 1, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
-  const float floats[] = {
-      0.1f, -0.0f, FLT_MIN, FLT_TRUE_MIN, FLT_MAX, -FLT_MAX, std::numeric_limits<float>::infinity()};
-  const std::string strings[] = {"", "plain",
-                                 "Gr\xC3\xBC\xC3\x9F"
-                                 "e \xF0\x9F\x8F\xB0",
-                                 std::string("nul\0inside", 10), std::string(10000, 'x')};
+  const float floats[] = {0.1f, -0.0f, FLT_MIN, FLT_TRUE_MIN, FLT_MAX, -FLT_MAX, std::numeric_limits<float>::infinity()};
+  const std::string strings[] = {"", "plain", "Gr\xC3\xBC\xC3\x9F" "e \xF0\x9F\x8F\xB0", std::string("nul\0inside", 10),
+                                 std::string(10000, 'x')};
   for (size_t i = 0; i < std::size(ints); ++i) store_.SetInt(Prefs::Key("i", int64_t(i)), ints[i]);
   for (size_t i = 0; i < std::size(floats); ++i) store_.SetFloat(Prefs::Key("f", int64_t(i)), floats[i]);
   for (size_t i = 0; i < std::size(strings); ++i) store_.SetString(Prefs::Key("s", int64_t(i)), strings[i]);
@@ -339,8 +334,7 @@ void MakeForeignSchema(const fs::path& file) {
 
 void MakeOtherVersion(const fs::path& file) {
   RawDb raw(file);
-  raw.Exec(
-      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; PRAGMA user_version = 7;");
+  raw.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; PRAGMA user_version = 7;");
 }
 
 void MakeWrongColumns(const fs::path& file) {
