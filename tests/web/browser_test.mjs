@@ -180,15 +180,24 @@ const main = async () => {
     await sleep(150);
     return true;
   };
-  // A stroke through `at` from one side to the other, a point a frame.
-  const slash = async (at) => {
-    const half = 60;
-    await touch('touchStart', [{ x: at.x - half, y: at.y + 10 }]);
-    for (let i = 1; i <= 8; ++i) {
-      await sleep(18);
-      await touch('touchMove', [{ x: at.x - half + (2 * half * i) / 8, y: at.y + 10 - (20 * i) / 8 }]);
+  // Waits until the game has drawn another frame: the game sees a finger where it is at each
+  // frame, so a stroke moves one step a frame however slowly the page runs.
+  const nextFrame = async () => {
+    const start = (await probe()).frame;
+    for (const until = Date.now() + 3000; Date.now() < until;) {
+      if ((await probe()).frame > start) return;
+      await sleep(4);
     }
-    await sleep(18);
+  };
+  // A stroke through `at` from one side to the other, a step a frame.
+  const slash = async (at) => {
+    const half = 60, steps = 6;
+    await touch('touchStart', [{ x: at.x - half, y: at.y + 10 }]);
+    await nextFrame();
+    for (let i = 1; i <= steps; ++i) {
+      await touch('touchMove', [{ x: at.x - half + (2 * half * i) / steps, y: at.y + 10 - (20 * i) / steps }]);
+      await nextFrame();
+    }
     await touch('touchEnd', []);
   };
   const load = async (query = '') => {
@@ -208,13 +217,20 @@ const main = async () => {
   state = await waitFor('a level started', (s) => s.gameOn === true && s.level >= 1, 20);
   if (!state) finish(1);
   const killedBefore = state.mobsKilled;
-  const slashUntil = Date.now() + 60000;
+  const slashUntil = Date.now() + 90000;
   let slashes = 0;
   while (Date.now() < slashUntil) {
     state = await probe('IsTutorial');
     if (state.mobsKilled > killedBefore) break;
+    // A hint that freezes the battle (the first mob's) is closed the way a player closes it.
+    if ((await tapPoint('UI Root/Tut1/OkButton')).x !== undefined) {
+      await tap('UI Root/Tut1/OkButton');
+      continue;
+    }
     if (state.mobs && state.mobs.length > 0) {
+      if (process.env.FW_WEB_DEBUG) console.log(`slash at ${JSON.stringify(state.mobs[0])} frame ${state.frame}`);
       await slash(state.mobs[0]);
+      if (process.env.FW_WEB_DEBUG) console.log(`  done at frame ${(await probe()).frame}`);
       ++slashes;
     }
     await sleep(100);
