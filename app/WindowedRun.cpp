@@ -152,6 +152,12 @@ int RunWindowed(const Options& o) {
     engine.Quit();
     if (!saved) return 1;
     std::cout << "saved " << o.screenshot.string() << " after scenario " << o.script.string() << "\n";
+    // Where the scenario's regions lie on the picture, for the screenshot checker.
+    if (!runner.regions().empty()) {
+      std::filesystem::path layout = o.screenshot;
+      layout += ".layout";
+      if (!runner.WriteRegions(layout)) return 1;
+    }
     return status;
   }
 
