@@ -311,6 +311,21 @@ def write_effect_templates():
              startSize=[0.2, 0.35], startColor='#ffcc33', rateOverTime=0, bursts=[{'time': 0, 'count': 10}]),
         comp('HitEffect', text=ref('markerText'))], children=[
         obj('Text', pos=(0, 0.8, 0), oid='markerText', comps=[comp('WorldText', text='', size=0.9, color='#ff4040')])]))
+    # A stroke landing on a mob: a quick spray of bright sparks and the lost point floating up.
+    write('templates/battle/strike.json', obj('Strike', comps=[
+        comp('ParticleSystem', duration=0.2, loop=False, playOnAwake=True, startLifetime=[0.15, 0.3], startSpeed=[3, 6],
+             startSize=[0.12, 0.28], startColor='#fff0b0', rateOverTime=0, bursts=[{'time': 0, 'count': 12}],
+             shape='Sphere', shapeRadius=0.1, blend='Additive'),
+        comp('HitEffect', text=ref('strikeText'))], children=[
+        obj('Text', pos=(0, 0.5, 0), oid='strikeText', comps=[
+            comp('WorldText', text='', size=0.8, color='#ffe070'),
+            comp('TweenPosition', duration=0.5, easing='OutCubic', **{'from': [0, 0.5, 0], 'to': [0, 1.6, 0]})])]))
+    # A mob falling: a burst of dust and embers, heavier than a strike.
+    write('templates/battle/kill_burst.json', obj('KillBurst', comps=[
+        comp('ParticleSystem', duration=0.3, loop=False, playOnAwake=True, startLifetime=[0.3, 0.5], startSpeed=[4, 8],
+             startSize=[0.25, 0.55], startColor='#ffb040', gravityModifier=1.5, rateOverTime=0,
+             bursts=[{'time': 0, 'count': 26}], shape='Sphere', shapeRadius=0.3, blend='Additive'),
+        comp('HitEffect')]))
 
 
 # --------------------------------------------------------------------------------------------
@@ -849,7 +864,8 @@ def scene():
               alarmIcon=ref('alarmIcon'), gamePanel=ref('gamePanel'), winPanel=ref('winPanel'), winPanelBonus=ref('winPanelBonus'),
               losePanel=ref('losePanel'), chestPanel=ref('chestPanel'), flagPanel=ref('flagPanel'),
               btnSecondChance=ref('btnSecondChance'), btn100Crystalls=ref('btn100Crystalls'), particleWin=ref('particleWin'),
-              hitEffect=tpl('battle/hit_marker'), tut1=ref('tut1'), tut2=ref('tut2'), tut3=ref('tut3'),
+              hitEffect=tpl('battle/hit_marker'), strikeEffect=tpl('battle/strike'), killEffect=tpl('battle/kill_burst'),
+              tut1=ref('tut1'), tut2=ref('tut2'), tut3=ref('tut3'),
               myCamera=ref('mainCamera'), cameraContainer=ref('cameraContainer'), moveCameraTr=ref('mainCamera'),
               camBase=ref('camBase'), camWin=ref('camWin'), camBonus=ref('camBonus'), camLose=ref('camLose'),
               tweenTremor=ref('cameraContainer'), cursor2=ref('cursor'), cursorParticle=ref('cursorSparkle'),
