@@ -1,5 +1,6 @@
 #include "app/ScenarioRunner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "engine/reflect/SceneLoader.h"
 #include "engine/reflect/StateDump.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/Widget.h"
 #include "game/battle/AutoplayBot.h"
 #include "game/economy/InternetTime.h"
 
@@ -309,6 +311,27 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
     }
     return 0;
   }
+  if (step.contains("region")) {
+    if (!step["region"].is_string() || !step.contains("object") || !step["object"].is_string())
+      return Bad(i, "region: expected {\"region\": name, \"object\": path of a UI object}");
+    const std::string name = step["region"];
+    if (name.empty() || name.find_first_of(":\n") != std::string::npos) return Bad(i, "region: a name without ':'");
+    const std::string path = step["object"];
+    GameObject* go = engine_.scenes().FindObject(path);
+    const Widget* w = go ? go->GetComponent<Widget>() : nullptr;
+    if (!w || !go->activeInHierarchy()) return Failed(i, "region " + path + ": no active UI object");
+    const UiBox box = w->UiBounds();
+    UiSystem& ui = UiSystem::Get();
+    const Vec2 size = ui.screenSize();
+    const Vec2 a = ui.UiToScreen(box.min), b = ui.UiToScreen(box.max);
+    Region r{name, std::min(a.x, b.x) / size.x, 1.0f - std::max(a.y, b.y) / size.y, std::max(a.x, b.x) / size.x,
+             1.0f - std::min(a.y, b.y) / size.y};
+    char line[160];
+    std::snprintf(line, sizeof line, "%.4f,%.4f,%.4f,%.4f", r.x0, r.y0, r.x1, r.y1);
+    out_ << "region " << name << " " << line << "\n";
+    regions_.push_back(std::move(r));
+    return 0;
+  }
   if (step.contains("expectActive")) {
     std::string path = step["expectActive"];
     bool want = step.value("value", true);
@@ -411,6 +434,16 @@ int ScenarioRunner::Step(const Json& step, std::size_t i) {
     return 0;
   }
   return Bad(i, "unknown step " + step.begin().key());
+}
+
+bool ScenarioRunner::WriteRegions(const std::filesystem::path& file) const {
+  std::ofstream out(file);
+  for (const Region& r : regions_) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%.4f,%.4f,%.4f,%.4f", r.x0, r.y0, r.x1, r.y1);
+    out << r.name << ":" << line << "\n";
+  }
+  return static_cast<bool>(out);
 }
 
 }  // namespace fw::app

@@ -27,6 +27,10 @@
 // "autoplay" lets the bot play ({"attempts": 1, "seconds": 600}: until that many level attempts
 // ended, within that much game time) and prints the last attempt's report line; "expectReport"
 // checks that report holds the given fields (objects by their listed keys, arrays element by element).
+// "region" ({"region": "PLAY button", "object": "UI Root/StartPanel/PlayButton"}) notes where the
+// layout puts that active UI object now, in fractions of the screen (y from the top), and prints
+// "region <name> x0,y0,x1,y1"; a screenshot run writes the regions beside its picture for the
+// screenshot checker.
 // "call" finds the first live component of that type (or the one on "object", by name or path).
 // A failed expectation prints why and ends the run with status 1; a malformed step ends it with 2.
 #pragma once
@@ -35,6 +39,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/reflect/TypeInfo.h"
 
@@ -56,6 +61,16 @@ class ScenarioRunner {
   // Loads the named scene (the override, else the scenario's "scene"), or keeps the current one.
   int Run(const Json& scenario, const std::string& label, const std::string& sceneOverride = {});
 
+  // A UI object's place on screen noted by a "region" step: fractions of the screen, y down.
+  struct Region {
+    std::string name;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  const std::vector<Region>& regions() const { return regions_; }
+  // One line per region, "name:x0,y0,x1,y1" (the screenshot checker's --layout file); false when
+  // the file cannot be written.
+  bool WriteRegions(const std::filesystem::path& file) const;
+
  private:
   int Step(const Json& step, std::size_t index);
   void PlayScript();
@@ -68,6 +83,7 @@ class ScenarioRunner {
   std::string label_;
   std::unique_ptr<NetworkTimeServer> timeServer_;
   Json lastReport_;  // the report of the last attempt an autoplay step saw end
+  std::vector<Region> regions_;
 };
 
 }  // namespace fw::app

@@ -108,6 +108,7 @@ struct WindowedGame::State {
   std::vector<render::InputEvent> events;
   bool paused = false;
   bool over = false;
+  bool saved = false;  // the screenshot was written
   int status = 0;
   int frames = 0;
   Clock::time_point last;
@@ -129,6 +130,7 @@ WindowedGame::~WindowedGame() = default;
 Engine& WindowedGame::engine() { return *s_->engine; }
 render::Window& WindowedGame::window() { return *s_->window; }
 bool WindowedGame::paused() const { return s_->paused; }
+bool WindowedGame::screenshotSaved() const { return s_->saved; }
 int WindowedGame::status() const { return s_->status; }
 
 bool WindowedGame::Start(const render::WindowSettings* settings) {
@@ -193,10 +195,10 @@ bool WindowedGame::Start(const render::WindowSettings* settings) {
     s.status = s.scenario ? s.scenario(engine) : 2;
     std::error_code ec;
     if (o.screenshot.has_parent_path()) std::filesystem::create_directories(o.screenshot.parent_path(), ec);
-    const bool saved = render::SaveScreenshot(o.screenshot.string(), s.window->DrawableSize());
+    s.saved = render::SaveScreenshot(o.screenshot.string(), s.window->DrawableSize());
     engine.Quit();
     s.over = true;
-    if (!saved) return s.Fail(1);
+    if (!s.saved) return s.Fail(1);
     std::cout << "saved " << o.screenshot.string() << " after scenario " << o.script.string() << "\n";
     return false;
   }

@@ -37,6 +37,7 @@ class WindowedGame {
   // The process exit status once the run is over (see RunWindowed).
   int status() const;
   bool paused() const;  // in the background: Frame() does nothing
+  bool screenshotSaved() const;
   Engine& engine();
   render::Window& window();
 

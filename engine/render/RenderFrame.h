@@ -171,6 +171,8 @@ struct UiQuad {
   bool clip = false;                   // draw only inside clipRect (scroll views, masks)
   Rect clipRect;
   int order = 0;
+  float cornerRadius = 0.0f;           // virtual units; the corners outside it are cut away, smoothly
+  float gloss = 0.0f;                  // the colour this much lighter at the top edge, darker at the bottom
 };
 
 struct UiText {
@@ -185,6 +187,8 @@ struct UiText {
   bool clip = false;
   Rect clipRect;
   int order = 0;
+  float shadowOffset = 0.0f;           // a dark copy this far down and right, behind (0: none)
+  float shadowAlpha = 0.0f;            // of the text's alpha
 };
 
 struct RenderFrame {

@@ -171,6 +171,7 @@ struct UiVertex {
   glm::vec2 local;
   glm::vec4 fill;
   glm::vec4 clip;
+  glm::vec4 shape{0.0f};  // rect width, height, corner radius (virtual units), gloss
 };
 
 // A run of consecutive vertices drawn with one texture and blend mode.
@@ -495,8 +496,9 @@ bool Renderer::Impl::Init(std::string& error) {
       std::size_t offset;
     } attrs[] = {{2, offsetof(UiVertex, position)}, {2, offsetof(UiVertex, uv)},
                  {4, offsetof(UiVertex, color)},    {2, offsetof(UiVertex, local)},
-                 {4, offsetof(UiVertex, fill)},     {4, offsetof(UiVertex, clip)}};
-    for (GLuint i = 0; i < 6; ++i) {
+                 {4, offsetof(UiVertex, fill)},     {4, offsetof(UiVertex, clip)},
+                 {4, offsetof(UiVertex, shape)}};
+    for (GLuint i = 0; i < 7; ++i) {
       glEnableVertexAttribArray(i);
       glVertexAttribPointer(i, attrs[i].size, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<void*>(attrs[i].offset));
@@ -1067,10 +1069,12 @@ void Renderer::Impl::AddUiQuad(const UiQuad& q) {
   };
   const glm::vec4 clip = ClipOf(q.clip, q.clipRect);
   const ScreenRotation turn(q.rotation, {q.rect.x + q.rect.w * 0.5f, q.rect.y + q.rect.h * 0.5f});
-  const UiVertex tl{turn({r.x, r.y}), {u0, v0}, q.color, local(r.x, r.y), fill, clip};
-  const UiVertex tr{turn({r.x + r.w, r.y}), {u1, v0}, q.color, local(r.x + r.w, r.y), fill, clip};
-  const UiVertex br{turn({r.x + r.w, r.y + r.h}), {u1, v1}, q.color, local(r.x + r.w, r.y + r.h), fill, clip};
-  const UiVertex bl{turn({r.x, r.y + r.h}), {u0, v1}, q.color, local(r.x, r.y + r.h), fill, clip};
+  const glm::vec4 shape(q.rect.w, q.rect.h, std::clamp(q.cornerRadius, 0.0f, 0.5f * std::min(q.rect.w, q.rect.h)),
+                        q.gloss);
+  const UiVertex tl{turn({r.x, r.y}), {u0, v0}, q.color, local(r.x, r.y), fill, clip, shape};
+  const UiVertex tr{turn({r.x + r.w, r.y}), {u1, v0}, q.color, local(r.x + r.w, r.y), fill, clip, shape};
+  const UiVertex br{turn({r.x + r.w, r.y + r.h}), {u1, v1}, q.color, local(r.x + r.w, r.y + r.h), fill, clip, shape};
+  const UiVertex bl{turn({r.x, r.y + r.h}), {u0, v1}, q.color, local(r.x, r.y + r.h), fill, clip, shape};
   const GLint first = static_cast<GLint>(uiVertices.size());
   uiVertices.insert(uiVertices.end(), {tl, tr, br, tl, br, bl});
   AddBatch(batches, TextureFor(q.texture, white), false, BlendMode::Alpha, first, 6);
@@ -1093,6 +1097,18 @@ void Renderer::Impl::AddUiText(const UiText& t) {
   const GLint first = static_cast<GLint>(uiVertices.size());
   // Bold is the glyph drawn twice, a little apart: one font serves both weights.
   const float boldOffset = std::max(1.0f, t.fontSize * 0.045f);
+  // The shadow: every glyph once more, dark and a little down and right, under the text.
+  if (t.shadowOffset > 0.0f && t.shadowAlpha > 0.0f) {
+    const glm::vec4 shade(0.0f, 0.0f, 0.0f, t.color.a * t.shadowAlpha);
+    for (const PlacedGlyph& g : layout.glyphs) {
+      const Rect q{g.quad.x + t.shadowOffset, g.quad.y + t.shadowOffset, g.quad.w, g.quad.h};
+      const UiVertex tl{turn({q.x, q.y}), g.uv0, shade, {0, 0}, glm::vec4(0.0f), clip};
+      const UiVertex tr{turn({q.x + q.w, q.y}), {g.uv1.x, g.uv0.y}, shade, {1, 0}, glm::vec4(0.0f), clip};
+      const UiVertex br{turn({q.x + q.w, q.y + q.h}), g.uv1, shade, {1, 1}, glm::vec4(0.0f), clip};
+      const UiVertex bl{turn({q.x, q.y + q.h}), {g.uv0.x, g.uv1.y}, shade, {0, 1}, glm::vec4(0.0f), clip};
+      uiVertices.insert(uiVertices.end(), {tl, tr, br, tl, br, bl});
+    }
+  }
   for (const PlacedGlyph& g : layout.glyphs) {
     glm::vec4 color = t.color;
     bool bold = false;

@@ -448,6 +448,8 @@ void SceneExtractor::ExtractUi(RenderFrame& frame) {
       t.clip = item.clip;
       t.clipRect = clipRect;
       t.order = item.order;
+      t.shadowOffset = item.shadowOffset;
+      t.shadowAlpha = item.shadowAlpha;
       continue;
     }
     UiQuad& q = frame.ui.emplace_back();
@@ -463,6 +465,8 @@ void SceneExtractor::ExtractUi(RenderFrame& frame) {
     q.clip = item.clip;
     q.clipRect = clipRect;
     q.order = item.order;
+    q.cornerRadius = item.cornerRadius;
+    q.gloss = item.gloss;
   }
 }
 

@@ -212,6 +212,7 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aLocal;     // 0..1 across the sprite's rect, y down
 layout(location = 4) in vec4 aFill;      // radial: 1, amount, start angle, +1 clockwise / -1
 layout(location = 5) in vec4 aClip;      // min x, min y, max x, max y in virtual units
+layout(location = 6) in vec4 aShape;     // rect width, height, corner radius, gloss
 uniform mat4 uProjection;
 out vec2 vVirtual;
 out vec2 vUv;
@@ -219,7 +220,9 @@ out vec4 vColor;
 out vec2 vLocal;
 out vec4 vFill;
 out vec4 vClip;
+out vec4 vShape;
 void main() {
+  vShape = aShape;
   vVirtual = aPosition;
   vUv = aUv;
   vColor = aColor;
@@ -238,10 +241,21 @@ in vec4 vColor;
 in vec2 vLocal;
 in vec4 vFill;
 in vec4 vClip;
+in vec4 vShape;
 uniform sampler2D uTexture;
 uniform float uAlphaTexture;
 out vec4 fragColor;
 void main() {
+  float coverage = 1.0;
+  if (vShape.z > 0.0) {
+    // Distance to the rounded rect's edge (negative inside); a one-pixel ramp smooths the corner.
+    vec2 halfSize = vShape.xy * 0.5;
+    vec2 q = abs((vLocal - 0.5) * vShape.xy) - (halfSize - vShape.z);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float px = max(fwidth(d), 1e-4);
+    coverage = clamp(0.5 - d / px, 0.0, 1.0);
+    if (coverage <= 0.0) discard;
+  }
   if (vVirtual.x < vClip.x || vVirtual.y < vClip.y || vVirtual.x > vClip.z || vVirtual.y > vClip.w)
     discard;
   if (vFill.x > 0.5) {
@@ -253,7 +267,9 @@ void main() {
   }
   vec4 t = texture(uTexture, vUv);
   if (uAlphaTexture > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
-  fragColor = t * vColor;
+  vec4 c = t * vColor;
+  c.rgb *= 1.0 + vShape.w * (1.0 - 2.0 * vLocal.y);
+  fragColor = vec4(c.rgb, c.a * coverage);
 }
 )";
 

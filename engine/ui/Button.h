@@ -42,6 +42,10 @@ class Button : public Component, public UiTouchHandler {
   bool isEnabled() const { return enabled() && isEnabled_; }
   void SetIsEnabled(bool value);
   ButtonState state() const { return state_; }
+  // The widget that shows the button's state: `target`, or the first widget on its object.
+  const Widget* face() const { return Target(); }
+  // The face's own colour, before any state's colour replaced it.
+  Color restColor() const { return captured_ ? defaultColor_ : (Target() ? Target()->color : Color::White()); }
 
   const std::string& normalSprite() const { return normalSprite_; }
   // Also shows it at once while the button is in its Normal state.

@@ -15,6 +15,7 @@ void UiSprite::Describe(TypeBuilder<UiSprite>& t) {
       .Field("fillDirection", &UiSprite::fillDirection)
       .Field("fillAmount", &UiSprite::fillAmount_)
       .Field("invert", &UiSprite::invert)
+      .Field("cornerRadius", &UiSprite::cornerRadius)
       .Method("SetFillAmount", &UiSprite::SetFillAmount)
       .Method("SetSpriteName", &UiSprite::SetSpriteName);
 }

@@ -7,6 +7,9 @@
 //   Vertical    from the bottom edge (invert: from the top),
 //   Radial360   clockwise from 12 o'clock (invert: anticlockwise).
 // Progress bars, cooldown indicators and loading bars are filled sprites.
+//
+// Corners: a sprite without a picture draws with the UI style's rounded corners (UiStyle), one
+// with a picture square; `cornerRadius` (UI units, 0 square) overrides either.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +33,8 @@ class UiSprite : public Widget {
   UiSpriteType type = UiSpriteType::Simple;
   FillDirection fillDirection = FillDirection::Horizontal;
   bool invert = false;
-  Asset<Texture> texture;  // shown whole when no sprite is set
+  Asset<Texture> texture;      // shown whole when no sprite is set
+  float cornerRadius = -1.0f;  // below 0: the style's choice
 
   float fillAmount() const;
   void SetFillAmount(float value);  // clamped to 0..1 (NaN reads as 0)

@@ -9,10 +9,12 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/StateDump.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Panel.h"
 #include "engine/ui/UiRoot.h"
 #include "engine/ui/UiSprite.h"
+#include "engine/ui/UiStyle.h"
 #include "engine/ui/UiTouchHandler.h"
 #include "engine/ui/Widget.h"
 
@@ -44,6 +46,8 @@ struct UiSystem::Node {
 };
 
 namespace {
+
+float Luminance(const Color& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
 // Translation × rotation × scale, built directly (the walk makes one per object per frame).
 Mat4 LocalMatrix(const Transform& t) {
@@ -443,6 +447,7 @@ void UiSystem::OnPause(bool paused) {
 // Drawing.
 
 void UiSystem::CollectDrawables(std::vector<UiDrawItem>& out) {
+  const UiStyle& style = UiStyle::Default();
   out.clear();
   Walk(nodes_);
   const Vec2 ref = referenceSize();
@@ -484,6 +489,10 @@ void UiSystem::CollectDrawables(std::vector<UiDrawItem>& out) {
         item.align = label->alignment;
         item.wrap = label->wraps();
         item.lineSpacing = label->lineSpacing;
+        if (Luminance(color) > 0.5f) {
+          item.shadowOffset = style.textShadowOffset * item.fontSize;
+          item.shadowAlpha = style.textShadowAlpha;
+        }
       } else if (const UiSprite* sprite = As<UiSprite>(wc)) {
         item.kind = UiDrawItem::Kind::Sprite;
         item.spriteName = sprite->spriteName();
@@ -497,6 +506,33 @@ void UiSystem::CollectDrawables(std::vector<UiDrawItem>& out) {
           }
         } else if (sprite->texture) {
           item.texture = sprite->texture.get();
+        }
+        const bool plain = !item.texture;
+        const float radius = sprite->cornerRadius >= 0 ? sprite->cornerRadius : (plain ? style.cornerRadius : 0.0f);
+        item.cornerRadius = std::min(radius, 0.5f * std::min(wUi, hUi));
+        if (const Button* button = n.object->GetComponent<Button>(); button && plain && button->face() == w) {
+          // The style draws a plain button's states itself: it stands on a ledge, sinks onto it
+          // (the ledge hidden, the face darker) while pressed, and goes flat and grey when disabled.
+          if (!button->isEnabled()) {
+            const float grey = Luminance(color);
+            color =
+                Color{color.r + (grey - color.r) * style.disabledGrey, color.g + (grey - color.g) * style.disabledGrey,
+                      color.b + (grey - color.b) * style.disabledGrey, color.a};
+            alpha *= style.disabledAlpha;
+          } else if (button->state() == ButtonState::Pressed) {
+            const Color rest = button->restColor();
+            color =
+                Color{rest.r * style.pressedShade, rest.g * style.pressedShade, rest.b * style.pressedShade, color.a};
+          } else {
+            item.gloss = style.gloss;
+            UiDrawItem ledge = item;
+            const float lip = std::min(style.buttonLip, 0.25f * hUi);
+            ledge.rect.y += lip;
+            ledge.gloss = 0.0f;
+            ledge.color = {color.r * style.lipShade, color.g * style.lipShade, color.b * style.lipShade, alpha};
+            keys_.push_back({{n.panelDepth, w->depth, seq++}, out.size()});
+            out.push_back(ledge);
+          }
         }
         if (sprite->type == UiSpriteType::Filled) {
           item.fillAmount = sprite->fillAmount();

@@ -67,12 +67,18 @@ struct UiDrawItem {
   UiFillOrigin fillOrigin = UiFillOrigin::Left;
   float fillAmount = 1.0f;
   bool fillClockwise = true;
+  // The style's look (UiStyle): rounded corners, and a face shaded lighter at the top and darker
+  // below by `gloss`. The ledge under a plain button is an item of its own, drawn just before it.
+  float cornerRadius = 0.0f;
+  float gloss = 0.0f;
   // Texts.
   std::string_view text;
   float fontSize = 48.0f;
   TextAnchor align = TextAnchor::MiddleCenter;
   bool wrap = true;
   float lineSpacing = 1.0f;
+  float shadowOffset = 0.0f;  // UI units down and right; 0: no shadow
+  float shadowAlpha = 0.0f;
 };
 
 class UiSystem : public EngineSystem {

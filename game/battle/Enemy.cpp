@@ -191,14 +191,30 @@ void Enemy::KillMe(Vec3 hitPoint, int touchNumber) {
     HP -= 1;
     LoseArmor();
     ShowHP();
+    ShowStrike(hitPoint);
     touchNum = touchNumber;
     touchTimer = kRehitSeconds;
     BossProcess();
   }
   if (HP > 0) return;
+  ShowKill();
   services::PlayRandomDeath();
   if (gameController && gameController->mobSpawner) gameController->mobSpawner->KillMob();
   GetRidOfMe(hitPoint);
+}
+
+void Enemy::ShowStrike(Vec3 hitPoint) {
+  const GameController* gc = gameController ? gameController.Get() : GameController::Instance.Get();
+  if (!gc || !gc->strikeEffect) return;
+  GameObject* spark = Instantiate(gc->strikeEffect.Get(), hitPoint, FacingCamera());
+  if (HitEffect* he = spark ? spark->GetComponent<HitEffect>() : nullptr) he->SetText(1);
+}
+
+void Enemy::ShowKill() {
+  const GameController* gc = gameController ? gameController.Get() : GameController::Instance.Get();
+  if (!gc || !gc->killEffect) return;
+  const Transform* body = model ? model->transform() : transform();
+  Instantiate(gc->killEffect.Get(), body->position() + Vec3(0, 0.8f, 0), FacingCamera());
 }
 
 void Enemy::GetRidOfMe(Vec3 hitPoint) {

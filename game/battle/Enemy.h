@@ -78,6 +78,9 @@ class Enemy : public Component {
  private:
   void Move();
   void ShowHP();
+  // The battle's strike and kill effects, where a stroke lands and where the mob falls.
+  void ShowStrike(Vec3 hitPoint);
+  void ShowKill();
   void LeaveWaypoint();
   // The first component of this mob implementing the boss hook of the given kind (1..4), or null.
   IBossBehaviour* FindBoss(int kind, Ref<Component>& cache);

@@ -351,6 +351,8 @@ void GameController::Describe(TypeBuilder<GameController>& t) {
       .Field("btn100Crystalls", &GameController::btn100Crystalls)
       .Field("particleWin", &GameController::particleWin)
       .Field("hitEffect", &GameController::hitEffect)
+      .Field("strikeEffect", &GameController::strikeEffect)
+      .Field("killEffect", &GameController::killEffect)
       .Field("tut1", &GameController::tut1)
       .Field("tut2", &GameController::tut2)
       .Field("tut3", &GameController::tut3);

@@ -119,6 +119,10 @@ class GameController : public Component {
   Ref<GameObject> btn100Crystalls;
   Ref<ParticleSystem> particleWin;
   Ref<GameObject> hitEffect;  // template of the damage marker
+  // Optional feel of a stroke: sparks and the lost point where it lands on a mob, a burst where a
+  // mob dies (templates; none: nothing shown).
+  Ref<GameObject> strikeEffect;
+  Ref<GameObject> killEffect;
   Ref<GameObject> tut1;
   Ref<GameObject> tut2;
   Ref<GameObject> tut3;

@@ -253,6 +253,31 @@ TEST_F(ScenarioRunnerTest, TapStepsPressButtonsAtTheirCentreAndSayWhyOthersCanno
   EXPECT_EQ(fw::Prefs::GetInt("tally"), 5) << "no refused tap pressed anything";
 }
 
+// A region step notes where the layout puts an object, in fractions of the screen from the top
+// left, so a screenshot check can look there; the file it writes holds the same numbers.
+TEST_F(ScenarioRunnerTest, RegionStepsNoteWhereTheLayoutPutsAnObject) {
+  LoadScene(R"({"objects": [{"name": "UI Root", "components": [{"type": "UiRoot"}], "children": [
+      {"name": "Card", "position": [270, 480, 0], "components": [{"type": "UiSprite", "fields": {"width": 540, "height": 192}}]},
+      {"name": "Sleeping", "active": false, "components": [{"type": "UiSprite"}]}]}]})");
+  fw::app::ScenarioRunner runner(engine(), out_);
+  ASSERT_EQ(runner.Run(fw::Json::parse(R"({"steps": [{"region": "card", "object": "UI Root/Card"}]})"), "test.json"), 0)
+      << out_.str();
+  // 1080 × 1920 headless: the card spans UI x 0..540 and y 384..576 above the centre.
+  EXPECT_NE(out_.str().find("region card 0.5000,0.2000,1.0000,0.3000\n"), std::string::npos) << out_.str();
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "fw-region-test.layout";
+  ASSERT_TRUE(runner.WriteRegions(file));
+  std::ifstream in(file);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "card:0.5000,0.2000,1.0000,0.3000");
+  std::filesystem::remove(file);
+
+  EXPECT_EQ(Run(R"([{"region": "x", "object": "UI Root/Sleeping"}])"), 1);
+  EXPECT_EQ(Run(R"([{"region": "x", "object": "UI Root/Nothing"}])"), 1);
+  EXPECT_EQ(Run(R"([{"region": "x"}])"), 2);
+  EXPECT_EQ(Run(R"([{"region": "a:b", "object": "UI Root/Card"}])"), 2) << "the layout file splits at ':'";
+}
+
 // The scenario example of the README is the format's documentation: every call in it names a
 // component type and a bindable method that exist.
 TEST(ReadmeScenarioExample, NamesOnlyStepsComponentsAndMethodsThatExist) {

@@ -6,6 +6,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/reflect/StateDump.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/gfx/WorldText.h"
+#include "game/battle/Enemy.h"
 #include "game/battle/GameController.h"
 #include "game/battle/MobSpawner.h"
 #include "game/battle/Tower.h"
@@ -85,6 +87,46 @@ TEST_F(BattleScene, BossBlowMarkersStandOutsideTheTowersWalls) {
   EXPECT_GT(std::abs(tower->hitPosition.x - centre), half)
       << "the marker at x " << tower->hitPosition.x << " stands inside walls of half width " << half;
   EXPECT_FLOAT_EQ(tower->hitPosition.y, 12);
+}
+
+// A stroke that lands on a mob shows sparks and the lost point where it landed; a mob that dies
+// bursts where it falls; both effects go by themselves.
+TEST_F(BattleScene, AStrokeOnAMobSparksWhereItLandsAndAKillBursts) {
+  Prefs::SetInt("IsTutorial", 0);
+  Prefs::SetInt("FirstMob", 0);
+  ASSERT_TRUE(engine().scenes().LoadSceneNow("Battle").ok);
+  Frames(2);
+  GameController::Instance->StartNewGame();
+  Enemy* mob = nullptr;
+  for (int i = 0; i < 1200 && !mob; ++i) {
+    Frames(1);
+    for (Scene* scene : engine().scenes().liveScenes())
+      for (const auto& go : scene->objects())
+        if (Enemy* e = go->GetComponent<Enemy>(); e && !e->isKilled && !mob) mob = e;
+  }
+  ASSERT_TRUE(mob) << "no mob came";
+  auto named = [&](const char* name) {
+    std::vector<GameObject*> out;
+    for (Scene* scene : engine().scenes().liveScenes())
+      for (const auto& go : scene->objects())
+        if (go->name == name && !go->IsDestroying()) out.push_back(go.get());
+    return out;
+  };
+  const Vec3 at = mob->transform()->position() + Vec3(0, 1, 0);
+  int stroke = 100;
+  mob->KillMe(at, stroke);
+  const std::vector<GameObject*> strikes = named("Strike");
+  ASSERT_EQ(strikes.size(), 1u);
+  EXPECT_LT(glm::length(strikes[0]->transform()->position() - at), 1e-3f);
+  const WorldText* lost = strikes[0]->GetComponentInChildren<WorldText>();
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->text, "-1");
+  EXPECT_EQ(named("KillBurst").size(), mob->HP > 0 ? 0u : 1u) << "a burst only when the mob dies";
+  while (mob->HP > 0) mob->KillMe(at, ++stroke);
+  EXPECT_EQ(named("KillBurst").size(), 1u);
+  Frames(60);
+  EXPECT_TRUE(named("Strike").empty());
+  EXPECT_TRUE(named("KillBurst").empty());
 }
 
 // Each load of the battle scene brings its services again; only the ones flagged to survive loads

@@ -17,40 +17,22 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Window.h"
+#include "tests/render/WindowedEngineTest.h"
 #include "tests/support/CountingNew.h"
 
 namespace fw::render {
 namespace {
 
-class RenderSystemSmokeTest : public ::testing::Test {
+class RenderSystemSmokeTest : public test::WindowedEngineTest {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY; CTest runs these under xvfb-run";
-    WindowSettings ws;
-    ws.width = 270;
-    ws.height = 480;
-    ws.vsync = false;
-    ws.frameCap = 0;
-    ws.hidden = true;
-    std::string error;
-    window_ = Window::Create(ws, error);
-    ASSERT_NE(window_, nullptr) << error;
-    renderer_ = Renderer::Create({}, error);
-    ASSERT_NE(renderer_, nullptr) << error;
     EngineConfig cfg;
     cfg.assetsDir = std::filesystem::path(FW_SOURCE_DIR) / "tests/render/data";
-    engine_ = std::make_unique<Engine>(cfg);
     PlatformOptions platform;
     platform.sdk.mediationAds.closeAutomatically = false;  // a player closes it, as in the windowed run
-    Platform::Install(*engine_, platform);
-    view_ = &engine_->AddSystem<RenderSystem>(*renderer_, *window_);
+    OpenWindow(cfg, platform);
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(engine_->scenes().LoadSceneNow("Boxes").ok);
-  }
-  void TearDown() override {
-    engine_.reset();
-    renderer_.reset();
-    window_.reset();
   }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
@@ -72,11 +54,6 @@ class RenderSystemSmokeTest : public ::testing::Test {
     const std::uint8_t* p = &px[static_cast<std::size_t>((y * size.x + x) * 4)];
     return {p[0], p[1], p[2]};
   }
-
-  std::unique_ptr<Window> window_;
-  std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<Engine> engine_;
-  RenderSystem* view_ = nullptr;
 };
 
 TEST_F(RenderSystemSmokeTest, TheAdPlaceholderCoversTheGameUntilItsCloseButtonIsTapped) {

@@ -19,41 +19,15 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "tests/render/WindowedEngineTest.h"
 
 namespace fw::render {
 namespace {
 
-class RenderTargetSmokeTest : public ::testing::Test {
+class RenderTargetSmokeTest : public test::WindowedEngineTest {
  protected:
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY; CTest runs these under xvfb-run";
-    WindowSettings ws;
-    ws.width = 270;
-    ws.height = 480;
-    ws.vsync = false;
-    ws.frameCap = 0;
-    ws.hidden = true;
-    ws.msaaSamples = 0;
-    std::string error;
-    window_ = Window::Create(ws, error);
-    ASSERT_NE(window_, nullptr) << error;
-    renderer_ = Renderer::Create({}, error);
-    ASSERT_NE(renderer_, nullptr) << error;
-    engine_ = std::make_unique<Engine>(EngineConfig{});
-    Platform::Install(*engine_, PlatformOptions{});
-    view_ = &engine_->AddSystem<RenderSystem>(*renderer_, *window_);
-  }
-  void TearDown() override {
-    engine_.reset();
-    renderer_.reset();
-    window_.reset();
-  }
-
-  std::unique_ptr<Window> window_;
-  std::unique_ptr<Renderer> renderer_;
-  std::unique_ptr<Engine> engine_;
-  RenderSystem* view_ = nullptr;
+  // No multisampling: the framebuffer's picture is compared with the compositor's, pixel for pixel.
+  void SetUp() override { OpenWindow(EngineConfig{}, PlatformOptions{}, 0); }
 };
 
 TEST_F(RenderTargetSmokeTest, TheFramebufferAndTheCpuCompositorDrawTheSamePicture) {

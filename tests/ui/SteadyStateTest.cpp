@@ -46,7 +46,7 @@ TEST_F(SteadyStateTest, CollectingASettledSceneAllocatesNothing) {
   }
   EXPECT_EQ(allocations, 0);
   // And they did collect something.
-  EXPECT_EQ(ui.size(), 4u);
+  EXPECT_EQ(ui.size(), 5u);  // the row's button stands on its ledge
   EXPECT_EQ(gfx.meshes.size(), 2u);
   EXPECT_EQ(gfx.billboards.size(), 40u);
   EXPECT_EQ(gfx.worldTexts.size(), 1u);

@@ -311,6 +311,21 @@ def write_effect_templates():
              startSize=[0.2, 0.35], startColor='#ffcc33', rateOverTime=0, bursts=[{'time': 0, 'count': 10}]),
         comp('HitEffect', text=ref('markerText'))], children=[
         obj('Text', pos=(0, 0.8, 0), oid='markerText', comps=[comp('WorldText', text='', size=0.9, color='#ff4040')])]))
+    # A stroke landing on a mob: a quick spray of bright sparks and the lost point floating up.
+    write('templates/battle/strike.json', obj('Strike', comps=[
+        comp('ParticleSystem', duration=0.2, loop=False, playOnAwake=True, startLifetime=[0.15, 0.3], startSpeed=[3, 6],
+             startSize=[0.12, 0.28], startColor='#fff0b0', rateOverTime=0, bursts=[{'time': 0, 'count': 12}],
+             shape='Sphere', shapeRadius=0.1, blend='Additive'),
+        comp('HitEffect', text=ref('strikeText'))], children=[
+        obj('Text', pos=(0, 0.5, 0), oid='strikeText', comps=[
+            comp('WorldText', text='', size=0.8, color='#ffe070'),
+            comp('TweenPosition', duration=0.5, easing='OutCubic', **{'from': [0, 0.5, 0], 'to': [0, 1.6, 0]})])]))
+    # A mob falling: a burst of dust and embers, heavier than a strike.
+    write('templates/battle/kill_burst.json', obj('KillBurst', comps=[
+        comp('ParticleSystem', duration=0.3, loop=False, playOnAwake=True, startLifetime=[0.3, 0.5], startSpeed=[4, 8],
+             startSize=[0.25, 0.55], startColor='#ffb040', gravityModifier=1.5, rateOverTime=0,
+             bursts=[{'time': 0, 'count': 26}], shape='Sphere', shapeRadius=0.3, blend='Additive'),
+        comp('HitEffect')]))
 
 
 # --------------------------------------------------------------------------------------------
@@ -536,8 +551,8 @@ def camera_rig():
     ], children=[
         # The slash cursor's world effects follow the finger in front of the camera.
         obj('SlashTrail', pos=(0, 0, 4), oid='slashTrail', comps=[
-            comp('TrailRenderer', time=0.25, minVertexDistance=0.02, startWidth=0.12, endWidth=0.0, startColor='#ffffff', followParent=True,
-                 endColor=[1, 1, 1, 0], blend='Additive')]),
+            comp('TrailRenderer', time=0.25, minVertexDistance=0.02, startWidth=0.06, endWidth=0.0, startColor='#fff8d8',
+                 followParent=True, endColor=[1, 0.8, 0.4, 0], blend='Additive')]),
         obj('CursorSparkle', pos=(0, 0, 4), oid='cursorSparkle', comps=[
             comp('ParticleSystem', duration=1, loop=False, playOnAwake=False, startLifetime=0.3, startSpeed=[0.2, 0.6],
                  startSize=[0.05, 0.12], startColor='#fff2a0', rateOverTime=40, shape='Sphere', shapeRadius=0.05,
@@ -662,18 +677,22 @@ def ui():
                                     call('gameController', 'GameController', 'TryOpenRate')] + start_game(panel_id))
     game_panel = widget('GamePanel', (0, 0), 1080, 1920, oid='gamePanel', active=False, comps=[comp('Panel', depth=DEPTH['game'])],
                         children=[
-        sprite('TopBar', (0, -110), 1080, 220, '#00000070', anchor='Top', depth=0, children=[
+        # The HUD: a dark card inset from the screen's top (clear of a notch) so its numbers read
+        # over any sky; the level numbers on badges, rounded bars with dark tracks.
+        sprite('TopBar', (0, -160), 1020, 240, '#0c1424b0', anchor='Top', depth=0, children=[
+            sprite('LevelNowBadge', (-430, 20), 112, 112, '#3a9a48', depth=1),
+            sprite('LevelNextBadge', (430, 20), 112, 112, '#4a5470', depth=1),
             label('LevelNow', (-430, 20), '1', size=64, w=150, oid='lvlTextCurrent'),
             label('LevelNext', (430, 20), '2', size=64, w=150, oid='lvlTextNext'),
-            sprite('KillBarBack', (0, 20), 640, 44, '#303030', depth=1),
+            sprite('KillBarBack', (0, 20), 640, 44, '#00000090', depth=1),
             sprite('KillBar', (0, 20), 640, 44, '#f0c020', oid='killLevel', fill='Horizontal', depth=2),
-            label('TitleProgress', (0, 75), 'Clear the four walls', size=40, w=700, oid='panelTitleProgress'),
-            label('TitleBonus', (0, 75), 'Bonus level next!', size=40, w=700, color='#ffe060', oid='panelTitleBonus', active=False),
-            label('Money', (0, -50), '0', size=44, w=400, color='#ffe060', oid='moneyLabel'),
-            sprite('TowerHpBack', (0, -95), 520, 28, '#402020', depth=1),
-            sprite('TowerHp', (0, -95), 520, 28, '#e04040', oid='towerHpFill', fill='Horizontal', depth=2),
+            label('TitleProgress', (0, 82), 'Clear the four walls', size=44, w=700, oid='panelTitleProgress'),
+            label('TitleBonus', (0, 82), 'Bonus level next!', size=44, w=700, color='#ffe060', oid='panelTitleBonus', active=False),
+            label('Money', (0, -45), '0', size=50, w=400, color='#ffe060', oid='moneyLabel'),
+            sprite('TowerHpBack', (0, -92), 560, 30, '#00000090', depth=1),
+            sprite('TowerHp', (0, -92), 560, 30, '#e84848', oid='towerHpFill', fill='Horizontal', depth=2),
         ]),
-        button('PauseButton', (80, -300), '||', [call('pause', 'PauseMenu', 'Pause')], w=110, h=110, color='#00000090',
+        button('PauseButton', (90, -350), '||', [call('pause', 'PauseMenu', 'Pause')], w=110, h=110, color='#00000090',
                size=56, anchor='TopLeft'),
         sprite('AlarmIcon', (0, -300), 140, 140, '#ff3030', oid='alarmIcon', active=False, anchor='Top', children=[
             label('Mark', (0, 0), '!', size=110, w=120, h=130)]),
@@ -845,7 +864,8 @@ def scene():
               alarmIcon=ref('alarmIcon'), gamePanel=ref('gamePanel'), winPanel=ref('winPanel'), winPanelBonus=ref('winPanelBonus'),
               losePanel=ref('losePanel'), chestPanel=ref('chestPanel'), flagPanel=ref('flagPanel'),
               btnSecondChance=ref('btnSecondChance'), btn100Crystalls=ref('btn100Crystalls'), particleWin=ref('particleWin'),
-              hitEffect=tpl('battle/hit_marker'), tut1=ref('tut1'), tut2=ref('tut2'), tut3=ref('tut3'),
+              hitEffect=tpl('battle/hit_marker'), strikeEffect=tpl('battle/strike'), killEffect=tpl('battle/kill_burst'),
+              tut1=ref('tut1'), tut2=ref('tut2'), tut3=ref('tut3'),
               myCamera=ref('mainCamera'), cameraContainer=ref('cameraContainer'), moveCameraTr=ref('mainCamera'),
               camBase=ref('camBase'), camWin=ref('camWin'), camBonus=ref('camBonus'), camLose=ref('camLose'),
               tweenTremor=ref('cameraContainer'), cursor2=ref('cursor'), cursorParticle=ref('cursorSparkle'),

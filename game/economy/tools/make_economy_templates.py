@@ -62,6 +62,8 @@ def sprite(name, pos, w, h, color, depth, oid=None, active=None, fill=None, bloc
         f.update(type='Filled', fillDirection=fill, fillAmount=0.0)
     if block:
         f['blocksTouches'] = True
+    if rot:
+        f['cornerRadius'] = 6  # a turned square (the crystal) keeps its points
     return obj(name, pos, [comp('UiSprite', **f)] + (extra or []), children, oid, active, rot)
 
 
