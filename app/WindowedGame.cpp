@@ -269,7 +269,7 @@ bool WindowedGame::State::HandleEvents() {
 bool WindowedGame::State::SaveShot(const std::string& what) {
   std::error_code ec;
   if (o.screenshot.has_parent_path()) std::filesystem::create_directories(o.screenshot.parent_path(), ec);
-  const bool saved = render::SaveScreenshot(o.screenshot.string(), window->DrawableSize());
+  saved = render::SaveScreenshot(o.screenshot.string(), window->DrawableSize());
   WriteDump(*engine, dump);
   engine->Quit();
   over = true;
