@@ -45,6 +45,7 @@ void LootBox::Describe(TypeBuilder<LootBox>& t) {
       .Field("coinsReward", &LootBox::coinsReward)
       .Field("skinNum", &LootBox::skinNum)
       .Field("lastReward", &LootBox::lastReward)
+      .Field("otherWinMoney", &LootBox::otherWinMoney)
       .Method("CallAds", &LootBox::CallAds)
       .Method("Tap", &LootBox::Tap)
       .Method("ChestAds", &LootBox::ChestAds)
@@ -180,7 +181,7 @@ void LootBox::ShowMoney() {
   }
   coinsReward = Random::Range(80, 200);
   rewards::AddCurrency(coinsReward);
-  if (GameController* gc = rewards::Controller()) gc->UpdateCrystalls(gc->reward + coinsReward);
+  if (GameController* gc = rewards::Controller()) gc->UpdateCrystalls(gc->reward + otherWinMoney + coinsReward);
 }
 
 void LootBox::AddChestsOpened() {

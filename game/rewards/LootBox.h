@@ -51,6 +51,9 @@ class LootBox : public Component, public ILootBox {
 
   // What the last opening gave: "" (none yet), "skin" or "money".
   std::string lastReward;
+  // Money this win paid besides the level's reward (the chest room's chests), shown with it and
+  // the box's own money in the win panel's money earned.
+  int otherWinMoney = 0;
 
   // "lockitem_" followed by the decimal 2000 + skin.
   static std::string SkinKey(int skin);
@@ -66,10 +69,12 @@ class LootBox : public Component, public ILootBox {
   int GetRandomIntForChest() const;
   void ShowRotateAnimation();
   void RestartEffects() override;
-  // Tower::SpawnChest shows the box closed: a new showing has given nothing yet.
+  // Tower::SpawnChest shows the box closed: a new showing (a new win) has given nothing yet.
   void SetOpened(bool opened) override {
     isOpened = opened;
-    if (!opened) lastReward.clear();
+    if (opened) return;
+    lastReward.clear();
+    otherWinMoney = 0;
   }
 
   void OnStart() override;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Random.h"
 #include "game/rewards/LootBoxShowAnimation.h"
+#include "game/rewards/RewardsServices.h"
+#include "game/services/AdsManager.h"
 #include "game/shell/Widgets.h"
 
 namespace fw::game {
@@ -25,6 +27,8 @@ void LootBoxManager::Describe(TypeBuilder<LootBoxManager>& t) {
       .Method("HideGrid", &LootBoxManager::HideGrid)
       .Method("GetAttempts", &LootBoxManager::GetAttempts)
       .Method("ButtonGetAttempts", &LootBoxManager::ButtonGetAttempts)
+      .Method("GetAttemptsAfterAds", &LootBoxManager::GetAttemptsAfterAds)
+      .Method("AttemptsVideoEnded", &LootBoxManager::AttemptsVideoEnded)
       .Method("SetCurrentAttemptsView", &LootBoxManager::SetCurrentAttemptsView)
       .Method("UpdateViewAttempts", &LootBoxManager::UpdateViewAttempts)
       .Method("GetReward", &LootBoxManager::GetReward)
@@ -73,8 +77,13 @@ void LootBoxManager::ShowGrid(const std::vector<Ref<GameObject>>& viewPoints, in
   SetCurrentAttempts(countAttempts);
 }
 
+void LootBoxManager::OnDisable() { StopWaitingForVideo(); }
+
 void LootBoxManager::HideGrid() {
   SetIsShowBoxes(false);
+  // A video still running when the grid goes pays nothing here: the next showing starts afresh.
+  StopWaitingForVideo();
+  SetIsShowingAds(false);
   if (Camera* cam = camLootBox) cam->SetEnabled(false);
 }
 
@@ -92,9 +101,39 @@ void LootBoxManager::UpdateViewAttempts() {
 void LootBoxManager::ButtonGetAttempts() { GetAttempts(); }
 
 void LootBoxManager::GetAttempts() {
+  // A tap while no video can run would hide the button for a video that never comes.
+  if (isShowingAds_ || !AdsManager::IsRewardedAvailable()) return;
   SetIsShowingAds(true);
+  // Listening before ShowAdsEvent runs the video: the video's reward list is taken as it starts.
+  rewards::ListenForReward(this, &LootBoxManager::GetAttemptsAfterAds);
+  AdsManager::OnRewardedVideoShown_Lock.Remove(this, &LootBoxManager::AttemptsVideoEnded);
+  AdsManager::OnRewardedVideoShown_Lock.Add(this, &LootBoxManager::AttemptsVideoEnded);
+  UpdateViewAttempts();
+  if (ShowAdsEvent.HasSubscribers()) {
+    ShowAdsEvent.Invoke();
+  } else {
+    rewards::ShowVideoBanner();
+  }
+}
+
+void LootBoxManager::GetAttemptsAfterAds() {
+  StopWaitingForVideo();
+  SetIsShowingAds(false);
+  SetIsBlock(true);  // the video is offered once per showing of the grid
   SetCurrentAttempts(adsAttempts);
-  if (ShowAdsEvent.HasSubscribers()) ShowAdsEvent.Invoke();
+}
+
+void LootBoxManager::AttemptsVideoEnded() {
+  // A paid video has run GetAttemptsAfterAds before it ends.
+  StopWaitingForVideo();
+  if (!isShowingAds_) return;
+  SetIsShowingAds(false);
+  UpdateViewAttempts();
+}
+
+void LootBoxManager::StopWaitingForVideo() {
+  rewards::StopListeningForReward(this, &LootBoxManager::GetAttemptsAfterAds);
+  AdsManager::OnRewardedVideoShown_Lock.Remove(this, &LootBoxManager::AttemptsVideoEnded);
 }
 
 void LootBoxManager::GetReward() {

@@ -1,6 +1,8 @@
 // A grid of loot boxes with attempts (icons per attempt, a video button for more attempts). The chest
-// panel shows its room through one (ChestRoom: the attempts are the keys held); the grid's own
-// operations open a tapped box through LootBox::Tap, and its own reward step gives nothing.
+// panel shows its room through one (ChestRoom: the attempts are the keys held, the button is the
+// panel's keys video); the grid's own operations open a tapped box through LootBox::Tap, and its own
+// reward step gives nothing. The attempts of the button arrive only when its video pays, once per
+// showing of the grid.
 #pragma once
 
 #include <vector>
@@ -55,8 +57,14 @@ class LootBoxManager : public Component {
   void ShowGrid(const std::vector<Ref<GameObject>>& viewPoints, int countAttempts, const Ref<GameObject>& backgroundKeysObject,
                 const Ref<Button>& buttonGetAttemptsObject);
   void HideGrid();
+  // Asks for the attempts video (ShowAdsEvent runs it; the grid asks itself when nobody listens).
+  // Nothing while a video is asked for already or none is ready.
   void GetAttempts();
   void ButtonGetAttempts();
+  // The video's pay: adsAttempts attempts, and no more videos for this showing.
+  void GetAttemptsAfterAds();
+  // Told after every video that ends: one that did not pay gives the button back.
+  void AttemptsVideoEnded();
   void SetCurrentAttemptsView();
   void UpdateViewAttempts();
   void GetReward();
@@ -66,9 +74,12 @@ class LootBoxManager : public Component {
   int GetProbabilitySkin() const { return 0; }
 
   void OnCreate() override;
+  void OnDisable() override;
   static void Describe(TypeBuilder<LootBoxManager>& t);
 
  private:
+  void StopWaitingForVideo();
+
   int currentAttempts_ = 0;
   bool isShowingAds_ = false;
   bool isBlock_ = false;

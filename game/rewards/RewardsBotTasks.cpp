@@ -1,5 +1,6 @@
 // What the autoplay bot does with the rewards between levels, as a player would and only by tapping:
-// it opens the chests of the chest room with its keys (and takes the three-keys video once), opens
+// it opens the chest panel's closed chest, then the chests of the chest room behind it with its keys
+// (and takes the three-keys video once, when one is ready), opens
 // the loot chest on the tower (watching the video when the chest asks for one), and buys a skin by
 // draw when it can afford one, wearing the skin it got. Per level it reports "chests" (money from
 // chests), "lootBox" ("skin", "money" or null) and "skinsOwned" (the running total).
@@ -36,6 +37,8 @@ class ChestPanelTask : public BotTask {
     bot.report()["chests"] = 0;
     moneyAtShow_ = -1;
     waitSince_ = -1;
+    videoWaitSince_ = -1;
+    videoTried_ = false;
   }
 
   bool BetweenLevels(BotContext& bot) override {
@@ -46,19 +49,38 @@ class ChestPanelTask : public BotTask {
     if (!manager) return false;
     if (moneyAtShow_ < 0) moneyAtShow_ = rewards::Money();
     bot.report()["chests"] = rewards::Money() - moneyAtShow_;
+    const auto* room = panel->GetComponent<ChestRoom>();
+    // The closed chest comes first: its tap opens the room.
+    if (GameObject* closed = room ? room->ShownClosedChest() : nullptr) {
+      if (Transform* face = closed->transform()->Find("Chest");
+          face && Active(closed) && bot.CanTap(*face->gameObject()))
+        return bot.Tap(*face->gameObject());
+      return true;  // opening: the room shows in the next frame
+    }
     if (gc.keys > 0) {
       waitSince_ = -1;
       return TapNextChest(bot, *panel);
     }
+    const double now = Time::timeAsDouble();
+    const LootBoxManager* grid = room ? room->lootBoxManager.Get() : nullptr;
     if (waitSince_ >= 0) {
       // The keys video is playing: wait for it to pay, or give up on it.
-      if (Time::timeAsDouble() - waitSince_ < kVideoWait && !manager->adsUsed) return true;
+      if (now - waitSince_ < kVideoWait && !manager->adsUsed && grid && grid->IsShowingAds()) return true;
       waitSince_ = -1;
+      videoWaitSince_ = -1;
       return false;
     }
-    if (!manager->adsUsed && Active(manager->btnAddKeys) && bot.Press(manager->btnAddKeys, "ShowAds")) {
-      waitSince_ = Time::timeAsDouble();
-      return true;
+    GameObject* more = room && room->buttonGetAttempts ? room->buttonGetAttempts->gameObject() : nullptr;
+    if (!manager->adsUsed && !videoTried_ && Active(more)) {
+      // A player waits for a ready video: the button asks for nothing while none is.
+      if (!AdsManager::IsRewardedAvailable()) {
+        if (videoWaitSince_ < 0) videoWaitSince_ = now;
+        if (now - videoWaitSince_ < kVideoWait) return true;
+      } else if (bot.Tap(*more)) {
+        waitSince_ = now;
+        videoTried_ = true;  // a video that did not pay is not asked for again
+        return true;
+      }
     }
     // Leaves the room for the win panel (and its loot chest) through the panel's continue button.
     if (Active(manager->btnNoThanks)) return bot.Tap(*manager->btnNoThanks);
@@ -88,6 +110,8 @@ class ChestPanelTask : public BotTask {
 
   int moneyAtShow_ = -1;
   double waitSince_ = -1;
+  double videoWaitSince_ = -1;
+  bool videoTried_ = false;
 };
 FW_REGISTER_BOT_TASK(ChestPanelTask, 200)
 

@@ -128,9 +128,14 @@ class Reachability : public fw::test::EngineTest, public ::testing::WithParamInt
            t.EndLevel(false);
          }},
         {"new flag", [](Reachability& t) { t.InPlay(0, 99.0f), t.EndLevel(true); }},
-        // With three keys the chest room's chests are what a finger taps; its buttons show once the
-        // keys are spent on them.
-        {"chest, keys spent", [](Reachability& t) { t.InPlay(3), t.EndLevel(true), t.SpendKeysInTheChestRoom(); }},
+        // With three keys the chest panel first shows a closed chest; behind it the chest room's
+        // chests are what a finger taps, and its buttons show once the keys are spent on them.
+        {"chest, closed", [](Reachability& t) { t.InPlay(3), t.EndLevel(true); }},
+        {"chest, keys spent",
+         [](Reachability& t) {
+           t.InPlay(3), t.EndLevel(true), t.Tap("UI Root/ChestPanel/Chests/ClosedChest/Chest"), t.Frames(60);
+           t.SpendKeysInTheChestRoom();
+         }},
         {"bonus win",
          [](Reachability& t) {
            t.InPlay();

@@ -1,7 +1,9 @@
-// The chest room of the shipped battle scene: a level won with three keys shows the chest panel, whose
-// chests are boxes drawn by the room's own camera; a finger opens them at their place on screen, each
-// with one key, the keys video once per showing, and the panel's continue button returns to the win
-// panel with the battle camera back on screen.
+// The chest room of the shipped battle scene: a level won with three keys shows the chest panel with
+// one closed chest, whose tap opens the room behind it; the room's chests are boxes drawn by the room's
+// own camera; a finger opens them at their place on screen, each with one key, the keys video (the
+// grid's attempts button) pays keys and attempts once per showing, the chests' money joins the win
+// panel's money earned, and the panel's continue button returns to the win panel with the battle
+// camera back on screen.
 #include <gtest/gtest.h>
 
 #include "engine/camera/Camera.h"
@@ -10,10 +12,12 @@
 #include "engine/input/InputScript.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UiSprite.h"
 #include "engine/ui/UiSystem.h"
 #include "game/rewards/Chest.h"
 #include "game/rewards/ChestRoom.h"
 #include "game/rewards/LootBoxManager.h"
+#include "game/services/AdsManager.h"
 #include "tests/rewards/RewardsFixture.h"
 
 namespace fw::game::test_rewards {
@@ -22,6 +26,8 @@ namespace {
 using fw::test::TapObject;
 
 constexpr const char* kPanel = "UI Root/ChestPanel";
+constexpr const char* kClosedChest = "UI Root/ChestPanel/Chests/ClosedChest/Chest";
+constexpr const char* kKeysVideo = "UI Root/ChestPanel/Chests/BtnAddKeys";
 
 class ChestRoomTest : public RewardsTest {
  protected:
@@ -38,6 +44,18 @@ class ChestRoomTest : public RewardsTest {
     Gc().GameOver(true);
     Frames(1);
   }
+  // The panel's closed chest, opened by a finger: the room shows behind it.
+  void OpenTheChest() {
+    ASSERT_TRUE(TapObject(kClosedChest));
+    Frames(1);
+    ASSERT_FALSE(Find(kClosedChest)) << "the opened chest removed itself";
+    ASSERT_TRUE(Grid().IsShowBoxes());
+  }
+  // Taps the loot chest on the tower where the battle camera draws it.
+  void TapTowerChest() {
+    TapScreen(Vec2(Gc().myCamera->WorldToScreenPoint(Box().transform()->position() + Vec3(0, 0.4f, 0))));
+  }
+  const std::string& MoneyEarned() const { return Gc().crystallsCollected->text; }
   ChestRoom& Room() const { return *Gc().chestsManager->GetComponent<ChestRoom>(); }
   LootBoxManager& Grid() const { return *Room().lootBoxManager; }
   Camera& RoomCamera() const { return *Grid().camLootBox; }
@@ -58,10 +76,40 @@ class ChestRoomTest : public RewardsTest {
   void WaitForTheFlyIn() { Frames(60); }
 };
 
+TEST_F(ChestRoomTest, ThePanelShowsAClosedChestFirstThatOpensUnderTheFingerAndRevealsTheRoom) {
+  WinWithKeys(3);
+  ASSERT_TRUE(Active(kPanel));
+  ASSERT_TRUE(Active(kClosedChest));
+  EXPECT_EQ(Camera::main(), Gc().myCamera.Get()) << "the battlefield shows behind the closed chest";
+  EXPECT_FALSE(Grid().gameObject()->activeInHierarchy());
+  Frames(120);
+  EXPECT_FALSE(Active("UI Root/ChestArrow")) << "the arrow points at the tower's chest, which the panel covers";
+
+  const UiSprite& face = *Find(kClosedChest)->GetComponent<UiSprite>();
+  EXPECT_NE(face.spriteName().find("chest_closed"), std::string::npos) << face.spriteName();
+  Vec2 at;
+  ASSERT_TRUE(fw::test::TapPointOf(*Find(kClosedChest), at));
+  Input::Script().TouchDown(at).Wait(3);
+  Frames(3);
+  EXPECT_NE(face.spriteName().find("chest_open"), std::string::npos)
+      << "held down, the chest opens: " << face.spriteName();
+  EXPECT_TRUE(Active(kClosedChest)) << "it goes when the finger lifts";
+  Input::Script().TouchUp();
+  Frames(3);
+  EXPECT_FALSE(Find(kClosedChest)) << "opening removed it";
+  EXPECT_TRUE(Grid().IsShowBoxes());
+  EXPECT_EQ(Camera::main(), &RoomCamera()) << "the room shows where the chest was";
+  EXPECT_EQ(Gc().keys, 3) << "the panel's chest costs no key";
+  WaitForTheFlyIn();
+  TapBox(0);
+  EXPECT_EQ(Gc().keys, 2);
+}
+
 // (The taps that spend the keys and the keys video are in TapTests.)
 TEST_F(ChestRoomTest, TheRoomsCameraDrawsWhileThePanelShowsAndOpenedChestsTakeNoKey) {
   WinWithKeys(3);
   ASSERT_TRUE(Active(kPanel));
+  OpenTheChest();
   // The room's camera draws the screen instead of the battle's.
   EXPECT_EQ(Camera::main(), &RoomCamera());
   EXPECT_FALSE(Gc().myCamera->enabled());
@@ -113,6 +161,7 @@ TEST_F(ChestRoomTest, TheRoomsCameraDrawsWhileThePanelShowsAndOpenedChestsTakeNo
 
 TEST_F(ChestRoomTest, QuickTapsOpenNoMoreChestsThanThereAreKeys) {
   WinWithKeys(3);
+  OpenTheChest();
   WaitForTheFlyIn();
   TapBox(0);
   TapBox(1);
@@ -128,6 +177,7 @@ TEST_F(ChestRoomTest, QuickTapsOpenNoMoreChestsThanThereAreKeys) {
 
 TEST_F(ChestRoomTest, TheRoomShowsClosedAgainAtTheNextWinWithThreeKeys) {
   WinWithKeys(3);
+  OpenTheChest();
   WaitForTheFlyIn();
   for (int i = 0; i < 3; ++i) TapBox(i);
   ASSERT_EQ(OpenedBoxes(), 3);
@@ -138,13 +188,108 @@ TEST_F(ChestRoomTest, TheRoomShowsClosedAgainAtTheNextWinWithThreeKeys) {
   Gc().GameOver(true);
   Frames(1);
   ASSERT_TRUE(Active(kPanel));
+  EXPECT_TRUE(Active(kClosedChest)) << "a new closed chest comes first";
+  OpenTheChest();
   EXPECT_EQ(OpenedBoxes(), 0);
-  for (int i = 0; i < Boxes(); ++i) EXPECT_FALSE(ChestAt(i).rewardGroup->activeSelf()) << "box " << i;
+  for (int i = 0; i < Boxes(); ++i) {
+    EXPECT_FALSE(ChestAt(i).rewardGroup->activeSelf()) << "box " << i;
+    EXPECT_FALSE(ChestAt(i).groupCoin->activeSelf()) << "box " << i << ": no coins from the last showing";
+  }
   EXPECT_EQ(Find(kPanel + std::string("/Chests/Coins/Amount"))->GetComponent<Label>()->text, "0");
   WaitForTheFlyIn();
   TapBox(4);
   EXPECT_TRUE(BoxAt(4).isOpened);
   EXPECT_EQ(Gc().keys, 2);
+}
+
+// The panel's keys video is also the grid's attempts button: one tap, one video, and the keys and
+// the grid's attempts arrive together only when the video pays.
+TEST_F(ChestRoomTest, TheKeysVideoGivesKeysAndAttemptsOnlyWhenItPaysAndOncePerShowing) {
+  WinWithKeys(3);
+  OpenTheChest();
+  WaitForTheFlyIn();
+  for (int i = 0; i < 3; ++i) TapBox(i);
+  ASSERT_EQ(Gc().keys, 0);
+  ASSERT_EQ(Grid().CurrentAttempts(), 0);
+  ASSERT_TRUE(Active(kKeysVideo));
+  ASSERT_EQ(Grid().buttonGetAttempts->gameObject(), Find(kKeysVideo)) << "the grid's button is the panel's";
+  auto& sdk = SdkSystem::Suite()->Mediation();
+
+  // Closed before its end: nothing is given, and the button offers the video again.
+  WaitForVideo();
+  sdk.ScriptNextShow(sdk::AdFormat::Rewarded, sdk::ShowScript::ClosesEarly());
+  ASSERT_TRUE(TapObject(kKeysVideo));
+  ASSERT_TRUE(sdk.CurrentAd().has_value());
+  EXPECT_TRUE(Grid().IsShowingAds());
+  EXPECT_FALSE(Active(kKeysVideo)) << "no second video while one plays";
+  WatchToTheEnd();
+  EXPECT_EQ(Gc().keys, 0);
+  EXPECT_EQ(Grid().CurrentAttempts(), 0);
+  EXPECT_FALSE(Grid().IsShowingAds());
+  EXPECT_TRUE(Active(kKeysVideo));
+  EXPECT_TRUE(Active(kPanel + std::string("/ContinueButton")));
+
+  // No video ready yet (the next one is loading): the tap asks for none and the button stays.
+  ASSERT_FALSE(AdsManager::IsRewardedAvailable());
+  ASSERT_TRUE(TapObject(kKeysVideo));
+  EXPECT_FALSE(sdk.CurrentAd().has_value());
+  EXPECT_FALSE(Grid().IsShowingAds());
+  EXPECT_TRUE(Active(kKeysVideo));
+
+  // Watched to the end: three keys and three attempts, from the one video.
+  WaitForVideo();
+  ASSERT_TRUE(TapObject(kKeysVideo));
+  ASSERT_TRUE(sdk.CurrentAd().has_value());
+  EXPECT_EQ(Gc().keys, 0) << "nothing before the video pays";
+  EXPECT_EQ(Grid().CurrentAttempts(), 0) << "nothing before the video pays";
+  WatchToTheEnd();
+  EXPECT_EQ(Gc().keys, 3);
+  EXPECT_EQ(Grid().CurrentAttempts(), 3);
+  EXPECT_FALSE(Grid().IsShowingAds());
+  EXPECT_FALSE(Active(kKeysVideo));
+  for (int i = 3; i < 6; ++i) TapBox(i);
+  EXPECT_EQ(Gc().keys, 0);
+  EXPECT_EQ(Grid().CurrentAttempts(), 0);
+  EXPECT_FALSE(Active(kKeysVideo)) << "the video is offered once per showing";
+  EXPECT_TRUE(Active(kPanel + std::string("/ContinueButton")));
+}
+
+TEST_F(ChestRoomTest, TheWinPanelsMoneyEarnedCountsTheRoomsChestsWithTheTowersChest) {
+  WinWithKeys(3);
+  OpenTheChest();
+  WaitForTheFlyIn();
+  for (int i = 0; i < 3; ++i) TapBox(i);
+  int room = 0;
+  for (int i = 0; i < 3; ++i) room += ChestAt(i).groupCoin->activeSelf() ? ChestAt(i).coinsReward : 0;
+  ASSERT_GT(room, 0) << "this seed's chests pay";
+  EXPECT_EQ(Room().Paid(), room);
+  ASSERT_TRUE(TapObject(kPanel + std::string("/ContinueButton")));
+  ASSERT_TRUE(Active("UI Root/WinPanel"));
+  EXPECT_EQ(MoneyEarned(), std::to_string(Gc().reward + room));
+
+  // Every skin owned: the tower's chest pays money, added to both.
+  for (const int skin : Box().skinNumbers) Prefs::SetInt(LootBox::SkinKey(skin), 1);
+  TapTowerChest();
+  ASSERT_TRUE(RunUntil([&] { return Box().lastReward == "money"; }, 3));
+  EXPECT_EQ(MoneyEarned(), std::to_string(Gc().reward + room + Box().coinsReward));
+
+  // The next win, without keys, shows no chest room money.
+  ASSERT_TRUE(TapObject("UI Root/WinPanel/NextButton"));
+  Frames(2);
+  Gc().GameOver(true);
+  Frames(1);
+  ASSERT_TRUE(Active("UI Root/WinPanel"));
+  EXPECT_EQ(MoneyEarned(), std::to_string(Gc().reward));
+  WaitForVideo();
+  ASSERT_TRUE(RunUntil([&] {
+    const Vec3 s = Gc().myCamera->WorldToScreenPoint(Box().transform()->position() + Vec3(0, 0.4f, 0));
+    return s.z > 0;
+  }));
+  Seconds(2);  // the camera settles on the win view
+  TapTowerChest();
+  WatchToTheEnd();
+  ASSERT_TRUE(RunUntil([&] { return Box().lastReward == "money"; }, 3));
+  EXPECT_EQ(MoneyEarned(), std::to_string(Gc().reward + Box().coinsReward));
 }
 
 TEST_F(ChestRoomTest, AFullFlagBarOnAWinWithThreeKeysShowsTheFlagPanelAndNoRoom) {
@@ -175,6 +320,7 @@ class ChestRoomShapes : public ChestRoomTest, public ::testing::WithParamInterfa
 TEST_P(ChestRoomShapes, EveryChestIsOnScreenClearOfThePanelAndOpensUnderAFinger) {
   Screen::SetResolution(GetParam().width, GetParam().height);
   WinWithKeys(3);
+  OpenTheChest();
   WaitForTheFlyIn();
   for (int i = 0; i < Boxes(); ++i) {
     if (Gc().keys == 0) Gc().AddKey(3);

@@ -124,12 +124,16 @@ TEST_F(ChestTest, ThreeChestsSpendTheKeysThenTheVideoGivesThreeMoreOncePerShowin
 }
 
 TEST_F(ChestTest, TheChestsRewardLookIsHiddenEachTimeItIsShown) {
+  Prefs::SetInt("IsTutorial", 0);  // no tutorial offer over the panel
   LoadBattle();
   ShowPanelWithKeys(3);
   ChestAt(1).OnClick();
   EXPECT_TRUE(ChestAt(1).rewardGroup->activeSelf());
   Gc().chestPanel->SetActive(false);
   Gc().chestPanel->SetActive(true);
+  // The chests show once the panel's closed chest is opened.
+  ASSERT_TRUE(fw::test::TapObject("UI Root/ChestPanel/Chests/ClosedChest/Chest"));
+  Frames(1);
   EXPECT_FALSE(ChestAt(1).rewardGroup->activeSelf());
 }
 

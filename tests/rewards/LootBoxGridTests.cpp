@@ -108,13 +108,15 @@ TEST_F(LootBoxGridTest, AttemptsShowAsIconsAndTheButtonForMoreAppearsWhenNoneAre
   manager->SetCurrentAttempts(0);
   EXPECT_TRUE(Find("UI/More")->activeSelf());
   EXPECT_FALSE(Find("Keys")->activeSelf());
-  // The button's one action is now the grid's: a tap asks for attempts by video.
+  // The button's one action is now the grid's: a tap asks for attempts by video. With no video to
+  // show it asks for none and gives nothing; the attempts are a video's pay (ChestRoomTests).
   ASSERT_EQ(More()->onClick.size(), 1u);
+  EXPECT_EQ(More()->onClick[0].method, "ButtonGetAttempts");
   ASSERT_TRUE(test::TapObject("UI/More"));
-  EXPECT_TRUE(manager->IsShowingAds());
-  EXPECT_EQ(manager->CurrentAttempts(), 3);
-  EXPECT_EQ(adsAsked, 1);
-  EXPECT_FALSE(Find("UI/More")->activeSelf());
+  EXPECT_FALSE(manager->IsShowingAds());
+  EXPECT_EQ(manager->CurrentAttempts(), 0);
+  EXPECT_EQ(adsAsked, 0);
+  EXPECT_TRUE(Find("UI/More")->activeSelf());
 
   // The grid's own reward step counts and gives nothing.
   manager->GetReward();

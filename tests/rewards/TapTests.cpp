@@ -146,6 +146,9 @@ TEST_F(TapTest, ThreeKeysOpenTheChestPanelWhoseChestsAndButtonsWorkByTaps) {
   Gc().GameOver(true);
   ASSERT_TRUE(Active("UI Root/ChestPanel"));
   EXPECT_FALSE(Active("UI Root/WinPanel"));
+  // The panel's closed chest opens the room behind it.
+  ASSERT_TRUE(TapObject("UI Root/ChestPanel/Chests/ClosedChest/Chest"));
+  Frames(1);
   // The chests are the boxes of the panel's room, tapped where its camera draws them.
   const LootBoxManager& grid = *Gc().chestsManager->GetComponent<ChestRoom>()->lootBoxManager;
   const Camera& cam = *grid.camLootBox;

@@ -340,6 +340,19 @@ def uicall(target, component, method, argument=None):
     return c
 
 
+def chest_win_template():
+    """The closed chest the chest panel shows first, over the battlefield: it opens under the finger and
+    the tap removes it (ChestWin.OpenMe), the chest room showing in its place."""
+    white = '#ffffff'
+    face = ui_sprite('Chest', (0, 80), 620, 620, 'chest_closed', depth=16, extra=[
+        comp('Button', pressedSprite='chest_open', hover=white, pressed=white,
+             onClick=[uicall('closedChest', 'ChestWin', 'OpenMe')])])
+    # The battlefield stays in sight, dimmed, so the chest stands out from the tower behind it.
+    shade = ui_sprite('Shade', (0, 0), 3000, 3000, color='#000000b0', depth=1)
+    return obj('ClosedChest', oid='closedChest', comps=[comp('Widget', width=1080, height=1920, depth=15), comp('ChestWin')],
+               children=[shade, face, ui_label('TapHint', (0, -300), 'TAP TO OPEN', size=64, color='#ffe060', w=800, h=100, depth=17)])
+
+
 def chest_panel_template():
     """The keys, hint and buttons of the chest panel (a child of the battle's ChestPanel, which holds the
     title and the leave button that the battle patches in as btnNoThanks). The chests themselves are
@@ -352,7 +365,8 @@ def chest_panel_template():
         comp('Widget', width=1080, height=1920, depth=12),
         comp('ChestsManager', howMuchToOpenGroup=ref('howMuch'), miniChests=[ref('key%d' % i) for i in range(3)],
              btnAddKeys=ref('btnAddKeys')),
-        comp('ChestRoom', coinsAmount=ref('chestCoins'))], children=keys + [
+        comp('ChestRoom', coinsAmount=ref('chestCoins'), closedChest={'template': 'rewards/chest_win'},
+             buttonGetAttempts=ref('btnAddKeys'))], children=keys + [
         coins,
         ui_label('HowMuch', (0, -590), 'Tap a chest: each key opens one', size=44, w=1000, depth=15, oid='howMuch'),
         ui_button('BtnAddKeys', (0, -590), '+3 KEYS (video)', [uicall('chests', 'ChestsManager', 'ShowAds')], w=560,
@@ -427,6 +441,7 @@ def write_templates(stages_merlons):
     write('templates/rewards/loot_burst.json', loot_burst_template())
     write('templates/rewards/loot_grid.json', loot_grid_template())
     write('templates/rewards/chest_panel.json', chest_panel_template())
+    write('templates/rewards/chest_win.json', chest_win_template())
     write('templates/rewards/shop.json', shop_template())
 
 
