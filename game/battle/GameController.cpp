@@ -120,6 +120,7 @@ void GameController::StartNewGame() {
   isGameOn = true;
   isBonusLevel = false;
   ActivateMiniGame(false);
+  CheckUpperPanel();
 }
 
 void GameController::StartBonusLevel() {
@@ -131,6 +132,7 @@ void GameController::StartBonusLevel() {
   myTower->Init();
   isBonusLvlOn = true;
   isBonusLevel = true;
+  CheckUpperPanel();
   ActivateMiniGame(false);
   BonusTutorial();
   if (auto* bonus = HookOn<IBonusLevel>(bonusLevel.Get())) {
@@ -389,7 +391,8 @@ void GameController::Describe(TypeBuilder<GameController>& t) {
       .Field("bonusCrystallsCollected", &GameController::bonusCrystallsCollected)
       .Field("chestArrow", &GameController::chestArrow)
       .Field("panelTitleBonus", &GameController::panelTitleBonus)
-      .Field("panelTitleProgress", &GameController::panelTitleProgress);
+      .Field("panelTitleProgress", &GameController::panelTitleProgress)
+      .Field("panelTitleBonusNow", &GameController::panelTitleBonusNow);
 
   t.Method("StartNewGame", &GameController::StartNewGame)
       .Method("StartBonusLevel", &GameController::StartBonusLevel)

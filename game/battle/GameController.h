@@ -173,6 +173,7 @@ class GameController : public Component {
   Ref<Label> bonusCrystallsCollected;
   Ref<GameObject> panelTitleBonus;
   Ref<GameObject> panelTitleProgress;
+  Ref<GameObject> panelTitleBonusNow;  // the top bar's title while the bonus level is played (optional)
 
   // ---- Battle flow.
   void StartNewGame();

@@ -33,8 +33,10 @@ void GameController::UpdateGUILevel() {
 }
 
 void GameController::CheckUpperPanel() {
-  ui::SetActive(panelTitleBonus, canBonus);
-  ui::SetActive(panelTitleProgress, !canBonus);
+  // While the bonus level is played the top bar names it; "next" would announce what is on.
+  ui::SetActive(panelTitleBonusNow, isBonusLvlOn);
+  ui::SetActive(panelTitleBonus, canBonus && !isBonusLvlOn);
+  ui::SetActive(panelTitleProgress, !canBonus && !isBonusLvlOn);
 }
 
 void GameController::AddFlagLevel(float val) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/trigonometric.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -27,7 +29,7 @@ void EditorRotator::OnUpdate() {
       if (!initTouch) break;
       deltaX = initTouch->position.x - touch.position.x;
       deltaY = initTouch->position.y - touch.position.y;
-      const float radians = rotZ * 0.017453292f;
+      const float radians = glm::radians(rotZ);
       rotZ += Time::deltaTime() * 3.5f * (deltaX * std::sin(radians) - deltaY * std::cos(radians));
       if (editor) editor->transform()->SetLocalEulerAngles(Vec3(0, 0, rotZ));
       break;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/trigonometric.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -13,7 +15,6 @@
 namespace fw::game {
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kShotSeconds = 5;
 constexpr float kSlideLimit = 2.5f;
 }  // namespace
@@ -57,12 +58,12 @@ void BombSpawner::Moving() {
 }
 
 float BombSpawner::GetXBySide() const {
-  const float c = std::cos(angle * kDegToRad);
+  const float c = std::cos(glm::radians(angle));
   return side == 0 ? c : side == 2 ? -c : 0.0f;
 }
 
 float BombSpawner::GetZBySide() const {
-  const float c = std::cos(angle * kDegToRad);
+  const float c = std::cos(glm::radians(angle));
   return side == 1 ? c : side == 3 ? -c : 0.0f;
 }
 
@@ -76,7 +77,7 @@ void BombSpawner::SpawnBomb() {
   const Vec3 muzzle = whereToShoot ? whereToShoot->position() : transform()->position();
   currentBomb = Instantiate(bombTemplate.Get(), muzzle, Quat(1, 0, 0, 0));
   if (Rigidbody* body = currentBomb ? currentBomb->GetComponent<Rigidbody>() : nullptr)
-    body->AddForce(Vec3(force * GetXBySide(), force * std::sin(angle * kDegToRad), force * GetZBySide()));
+    body->AddForce(Vec3(force * GetXBySide(), force * std::sin(glm::radians(angle)), force * GetZBySide()));
 }
 
 std::string BombSpawner::ContentProblem() const {

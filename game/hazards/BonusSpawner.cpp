@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/trigonometric.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
@@ -10,10 +12,6 @@
 #include "game/hazards/HazardSounds.h"
 
 namespace fw::game {
-
-namespace {
-constexpr float kDegToRad = 0.017453292f;
-}
 
 void BonusSpawner::ForceInfo::DescribeRecord(TypeBuilder<ForceInfo>& t) {
   t.Field("force", &ForceInfo::force).Field("angle", &ForceInfo::angle);
@@ -41,7 +39,7 @@ void BonusSpawner::SpawnBonus() {
   for (const ForceInfo& f : forces) {
     currentBomb = Instantiate(bombTemplate.Get(), transform()->position(), bombTemplate->transform()->localRotation);
     if (Rigidbody* body = currentBomb ? currentBomb->GetComponent<Rigidbody>() : nullptr)
-      body->AddForce(Vec3(f.force * std::cos(f.angle * kDegToRad), f.force * std::sin(f.angle * kDegToRad), 0));
+      body->AddForce(Vec3(f.force * std::cos(glm::radians(f.angle)), f.force * std::sin(glm::radians(f.angle)), 0));
   }
 }
 

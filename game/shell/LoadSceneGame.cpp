@@ -14,14 +14,22 @@ FW_REGISTER_COMPONENT(LoadSceneGame)
 void LoadSceneGame::OnStart() { OnClick(); }
 
 void LoadSceneGame::OnClick() {
-  if (!levelName.empty()) StartRoutine(Load());
+  // A second call before the first load is done (a tap on a button bound here, the start call in
+  // the same frame) would build the scene twice.
+  if (levelName.empty() || loading_) return;
+  loading_ = true;
+  StartRoutine(Load());
 }
 
 Routine LoadSceneGame::Load() {
   co_await EndOfFrame{};
   auto op = Engine::Get().scenes().LoadSceneAsync(levelName);
   LoadingScreen* screen = LoadingScreen::Instance.Get();
-  if (!screen) co_return;
+  if (!screen) {
+    co_await Await(op);
+    loading_ = false;
+    co_return;
+  }
   // The label animation runs on the overlay, which outlives this scene's objects.
   screen->StartRoutine(screen->LabelUpdate());
   while (!op->isDone()) {
@@ -29,6 +37,7 @@ Routine LoadSceneGame::Load() {
     co_await NextFrame{};
   }
   co_await Await(op);
+  loading_ = false;  // a failed load may be asked for again
 }
 
 void LoadLevelOnClickAsync::Describe(TypeBuilder<LoadLevelOnClickAsync>& t) {

@@ -1,6 +1,7 @@
 // Scene loaders: LoadSceneGame starts loading its scene as soon as it starts (the first scene's
-// loader) and feeds the loading screen its progress; LoadLevelOnClickAsync is a button action that
-// loads a scene in the background behind the loading screen's label, once however often it is tapped.
+// loader) and feeds the loading screen its progress, starting no second load while its own runs;
+// LoadLevelOnClickAsync is a button action that loads a scene in the background behind the loading
+// screen's label, once however often it is tapped.
 #pragma once
 
 #include <string>
@@ -20,6 +21,7 @@ class LoadSceneGame : public Component {
 
  private:
   Routine Load();
+  bool loading_ = false;  // from the call until the load ends (it waits for the frame's end first)
 };
 
 class LoadLevelOnClickAsync : public Component {

@@ -166,3 +166,42 @@ TEST_F(BattleScene, LoadedThreeTimesItHoldsOneOfEachServiceAndOnlyTheFlaggedOnes
 
 }  // namespace
 }  // namespace fw::game
+
+namespace fw::game {
+namespace {
+
+// The top bar's title follows what is played: the bonus level announced before it, named while it
+// is played, and the progress title again for the level after it.
+TEST_F(BattleScene, TheTopBarNamesTheBonusLevelWhileItIsPlayed) {
+  Prefs::SetInt("IsTutorial", 0);
+  Prefs::SetInt("FirstMob", 0);
+  Prefs::SetInt("CanBonus", 1);
+  ASSERT_TRUE(engine().scenes().LoadSceneNow("Battle").ok);
+  Frames(2);
+  GameController* gc = GameController::Instance.Get();
+  ASSERT_TRUE(gc);
+  auto shown = [&](const char* name) {
+    const GameObject* go = engine().scenes().FindObject(std::string("UI Root/GamePanel/TopBar/") + name);
+    return go && go->activeSelf();
+  };
+  EXPECT_TRUE(shown("TitleBonus"));
+  ASSERT_TRUE(test::TapObject("UI Root/StartPanel/PlayButton"));
+  Frames(5);
+  ASSERT_TRUE(gc->isBonusLvlOn);
+  EXPECT_TRUE(shown("TitleBonusNow"));
+  EXPECT_FALSE(shown("TitleBonus"));
+  EXPECT_FALSE(shown("TitleProgress"));
+
+  gc->GameOver(true);
+  Frames(60);
+  ASSERT_TRUE(test::TapObject("UI Root/WinPanelBonus/NextButton"));
+  Frames(5);
+  ASSERT_TRUE(gc->isGameOn);
+  ASSERT_FALSE(gc->isBonusLevel);
+  EXPECT_TRUE(shown("TitleProgress"));
+  EXPECT_FALSE(shown("TitleBonusNow"));
+  EXPECT_FALSE(shown("TitleBonus"));
+}
+
+}  // namespace
+}  // namespace fw::game

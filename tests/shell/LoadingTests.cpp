@@ -1,6 +1,8 @@
 // The loading screen and the scene loaders: progress that never moves back, the label animation,
-// showing only for loads from the first scene, and the first scene reaching the battle.
+// showing only for loads from the first scene, the first scene reaching the battle, and a loader
+// that builds its scene once however often it is asked.
 #include "engine/core/SceneManager.h"
+#include "engine/core/Trace.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSprite.h"
 #include "game/shell/LoadingScreen.h"
@@ -92,6 +94,33 @@ TEST_F(LoadingTest, TheFirstSceneShowsTheOverlayWhileTheBattleLoadsAndHidesItAft
   EXPECT_FALSE(screen->isShown);
   EXPECT_EQ(LoadingScreen::Instance.Get(), screen);  // the overlay survived the load
   EXPECT_NE(GameObject::Find("GameController"), nullptr);
+}
+
+// The loader starts its load when it starts; taps on a button bound to it while the battle comes in
+// start no second load.
+TEST_F(LoadingTest, TheLoaderBuildsItsSceneOnceWhileTappedDuringTheLoad) {
+  Trace::Of()->Record(true);
+  LoadScene(R"({"objects": [
+    {"name": "UI Root", "components": [{"type": "UiRoot"}, {"type": "Widget", "fields": {"width": 1080, "height": 1920}}],
+     "children": [{"name": "Again", "components": [{"type": "UiSprite", "fields": {"width": 400, "height": 200}},
+       {"type": "Button", "fields": {"onClick": [{"target": {"ref": "Loader"}, "component": "LoadSceneGame", "method": "OnClick"}]}}]}]},
+    {"name": "Loader", "components": [{"type": "LoadSceneGame", "fields": {"levelName": "Battle"}}]}
+  ]})");
+  int taps = 0;
+  for (int i = 0; i < 600 && (i < 2 || engine().scenes().IsLoading()); ++i) {
+    if (engine().scenes().IsLoading() && engine().scenes().FindObject("UI Root/Again") && taps < 3) {
+      ASSERT_TRUE(test::TapObject("UI Root/Again"));
+      ++taps;
+    }
+    Frames(1);
+  }
+  EXPECT_GE(taps, 1) << "the battle came in before the button could be tapped";
+  Frames(30);
+  EXPECT_FALSE(engine().scenes().IsLoading());
+  EXPECT_EQ(engine().scenes().active().name(), "Battle");
+  int battles = 0;
+  for (const auto& line : Trace::Of()->LinesOf("scene")) battles += line["name"] == "Battle" ? 1 : 0;
+  EXPECT_EQ(battles, 1) << "the battle was built that many times";
 }
 
 }  // namespace

@@ -688,6 +688,8 @@ def ui():
             sprite('KillBar', (0, 20), 640, 44, '#f0c020', oid='killLevel', fill='Horizontal', depth=2),
             label('TitleProgress', (0, 82), 'Clear the four walls', size=44, w=700, oid='panelTitleProgress'),
             label('TitleBonus', (0, 82), 'Bonus level next!', size=44, w=700, color='#ffe060', oid='panelTitleBonus', active=False),
+            label('TitleBonusNow', (0, 82), 'Bonus level: collect the coins!', size=44, w=900, color='#ffe060', oid='panelTitleBonusNow',
+                  active=False),
             label('Money', (0, -45), '0', size=50, w=400, color='#ffe060', oid='moneyLabel'),
             sprite('TowerHpBack', (0, -92), 560, 30, '#00000090', depth=1),
             sprite('TowerHp', (0, -92), 560, 30, '#e84848', oid='towerHpFill', fill='Horizontal', depth=2),
@@ -880,7 +882,7 @@ def scene():
               flagLevel=ref('flagLevel'), flagPercent=ref('flagPercent'), nextFlagSprite=ref('nextFlagSprite'),
               chestArrow=ref('chestArrow'), crystallsCollected=ref('crystallsCollected'),
               bonusCrystallsCollected=ref('bonusCrystallsCollected'), panelTitleBonus=ref('panelTitleBonus'),
-              panelTitleProgress=ref('panelTitleProgress'),
+              panelTitleProgress=ref('panelTitleProgress'), panelTitleBonusNow=ref('panelTitleBonusNow'),
               rouletteBtn=ref('Economy/BonusPanel/RouletteButton'), bonusPanel=ref('Economy/Opener'))
     spawner = comp('MobSpawner', whereToSpawn=[ref('s%d_spawn' % s) for s in range(4)], whereToAir=grids,
                    botTemplates=[tpl('mobs/goblin'), tpl('mobs/runner'), tpl('mobs/brute')],

@@ -27,6 +27,7 @@ RUSSIAN = {
     'BONUS!': 'БОНУС!',
     'BUY': 'КУПИТЬ',
     'Bonus level next!': 'Дальше бонусный уровень!',
+    'Bonus level: collect the coins!': 'Бонусный уровень: собери монеты!',
     'Bosses take many strokes!': 'Боссы выдерживают много ударов!',
     'Coins collected': 'Собрано монет',
     'Brush size': 'Размер кисти',
