@@ -7,62 +7,14 @@ The layout lives here as numbers and loops so that the four sides, the three roa
 air grids stay consistent; the output is plain JSON that the engine loads and a designer can read.
 Run from anywhere:  python3 game/battle/tools/make_battle_data.py
 """
-import json
 import math
 import os
+import sys
 
-import battle_models as models
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+from scene_json import call, comp, obj, ref, tpl, write  # noqa: E402,F401  (others import them from here too)
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
-DATA = os.path.join(ROOT, 'data')
-
-
-def write(rel, doc):
-    path = os.path.join(DATA, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w') as f:
-        json.dump(doc, f, indent=1)
-        f.write('\n')
-
-
-def ref(i):
-    return {'ref': i}
-
-
-def tpl(path):
-    return {'template': path}
-
-
-def comp(t, enabled=None, **fields):
-    c = {'type': t}
-    if enabled is not None:
-        c['enabled'] = enabled
-    if fields:
-        c['fields'] = fields
-    return c
-
-
-def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, oid=None, active=None, layer=None, tag=None):
-    o = {'name': name}
-    if oid:
-        o['id'] = oid
-    if active is not None:
-        o['active'] = active
-    if tag:
-        o['tag'] = tag
-    if layer is not None:
-        o['layer'] = layer
-    if pos is not None:
-        o['position'] = [round(v, 4) for v in pos]
-    if rot is not None:
-        o['rotation'] = [round(v, 4) for v in rot]
-    if scale is not None:
-        o['scale'] = scale if isinstance(scale, (int, float)) else [round(v, 4) for v in scale]
-    if comps:
-        o['components'] = comps
-    if children:
-        o['children'] = children
-    return o
+import battle_models as models  # noqa: E402
 
 
 def mat(name):
@@ -607,13 +559,6 @@ def button(name, pos, text, calls, w=460, h=120, color='#3a8a3a', oid=None, acti
     return obj(name, pos=(pos[0], pos[1], 0), oid=oid, active=active, comps=[
         comp('UiSprite', **fields), comp('Button', onClick=calls)] + (comps or []),
         children=[label('Text', (0, 0), text, size=size, w=w - 20, h=h - 10, depth=4)])
-
-
-def call(target, component, method, argument=None):
-    c = {'target': ref(target), 'component': component, 'method': method}
-    if argument is not None:
-        c['argument'] = argument
-    return c
 
 
 def switch_panels(oid, show, hide):

@@ -2,17 +2,13 @@
 """Writes the Demos scene and its templates: the rigged character on uneven ground with its
 look-at target, the microphone meter, the name list, the touch rotator and the music/effects
 panel, plus the two short music loops. Run from the project root; the output is checked in."""
-import json
-from pathlib import Path
+import os
+import sys
 
-ROOT = Path(__file__).resolve().parents[3]
-DATA = ROOT / "data"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+from scene_json import write  # noqa: E402
+
 GROUND_LAYER = 9
-
-
-def write_json(path, obj):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(obj, indent=1) + "\n")
 
 
 def box(name, position, scale, color, mesh="box", **extra):
@@ -23,7 +19,7 @@ def box(name, position, scale, color, mesh="box", **extra):
 
 
 def material(name, color):
-    write_json(DATA / "templates" / "demos" / "materials" / (name + ".json"), {"name": name, "color": color})
+    write("templates/demos/materials/" + name + ".json", {"name": name, "color": color})
     return "templates/demos/materials/" + name
 
 
@@ -241,7 +237,7 @@ def song(name, notes, step, wave):
         layers.append({"wave": wave, "freq": freq, "volume": 0.18, "start": round(i * step, 3),
                        "duration": round(step * 0.9, 3),
                        "envelope": {"attack": 0.01, "decay": 0.08, "sustain": 0.6, "release": 0.05}})
-    write_json(DATA / "sounds" / "demos" / (name + ".json"),
+    write("sounds/demos/" + name + ".json",
                {"name": name, "duration": round(len(notes) * step, 3), "layers": layers})
     return "sounds/demos/" + name
 
@@ -284,8 +280,8 @@ def tool():
     ]}
 
 
-write_json(DATA / "templates" / "demos" / "DemosTool.json", tool())
-write_json(DATA / "scenes" / "Demos.json", {"name": "Demos", "objects": [
+write("templates/demos/DemosTool.json", tool())
+write("scenes/Demos.json", {"name": "Demos", "objects": [
     {"template": "shell/LanguageTexts"},
     {"name": "Sun", "rotation": [45, 30, 0], "components": [{"type": "Light", "fields": {"intensity": 1.0, "shadows": "Soft"}}]},
     {"template": "demos/DemosTool"},

@@ -7,23 +7,14 @@ Run from anywhere:  python3 game/economy/tools/make_daily_offline_templates.py
 import os
 import sys
 
-# The battle scene's writer owns the JSON helpers; the templates are written the same way.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'battle', 'tools'))
-from make_battle_data import call, comp, ref, write  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+import scene_json  # noqa: E402
+from scene_json import call, comp, ref, write  # noqa: E402
 
 
 def obj(name, pos=(0, 0), comps=None, children=None, oid=None, active=None):
-    o = {'name': name}
-    if oid:
-        o['id'] = oid
-    if active is not None:
-        o['active'] = active
-    o['position'] = [pos[0], pos[1], 0]
-    if comps:
-        o['components'] = comps
-    if children:
-        o['children'] = children
-    return o
+    # Every object of these templates states its place, the origin too.
+    return scene_json.ui_obj(name, pos, comps, children, oid, active)
 
 
 def sprite(name, pos, w, h, color, depth, oid=None, active=None, children=None, extra=None, **more):

@@ -5,11 +5,13 @@ achievement rows and the wheel's sector. Scenes compose them; the battle scene p
 among its services and Economy under its UI root.
 Run from anywhere:  python3 game/economy/tools/make_economy_templates.py
 """
-import json
 import os
+import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
-OUT = os.path.join(ROOT, 'data', 'templates', 'economy')
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+import scene_json  # noqa: E402
+from scene_json import call, comp, ref  # noqa: E402
+from scene_json import ui_obj as obj  # noqa: E402
 
 # Widgets of the economy's panels sit above the battle's panels (depth 10..32), the wallet's
 # dialogs (19..22) and the daily calendar (38..41) that opens with the bonus panel; the crystal
@@ -20,40 +22,7 @@ CRYSTAL = '#40d0ff'
 
 
 def write(name, doc):
-    os.makedirs(OUT, exist_ok=True)
-    with open(os.path.join(OUT, name + '.json'), 'w') as f:
-        json.dump(doc, f, indent=1)
-        f.write('\n')
-
-
-def ref(i):
-    return {'ref': i}
-
-
-def comp(t, enabled=None, **fields):
-    c = {'type': t}
-    if enabled is not None:
-        c['enabled'] = enabled
-    if fields:
-        c['fields'] = fields
-    return c
-
-
-def obj(name, pos=None, comps=None, children=None, oid=None, active=None, rot=None):
-    o = {'name': name}
-    if oid:
-        o['id'] = oid
-    if active is not None:
-        o['active'] = active
-    if pos is not None:
-        o['position'] = [pos[0], pos[1], 0]
-    if rot is not None:
-        o['rotation'] = [0, 0, rot]
-    if comps:
-        o['components'] = comps
-    if children:
-        o['children'] = children
-    return o
+    scene_json.write('templates/economy/' + name + '.json', doc)
 
 
 def sprite(name, pos, w, h, color, depth, oid=None, active=None, fill=None, block=False, rot=None, children=None, extra=None):
@@ -70,13 +39,6 @@ def sprite(name, pos, w, h, color, depth, oid=None, active=None, fill=None, bloc
 def label(name, pos, text, depth, size=48, color='#ffffff', w=600, h=90, oid=None, active=None, align='MiddleCenter'):
     return obj(name, pos, [comp('Label', text=text, fontSize=size, color=color, width=w, height=h, depth=depth,
                                 alignment=align)], oid=oid, active=active)
-
-
-def call(target, component, method, argument=None):
-    c = {'target': ref(target), 'component': component, 'method': method}
-    if argument is not None:
-        c['argument'] = argument
-    return c
 
 
 def button(name, pos, text, calls, depth, w=420, h=130, color='#3aa84a', oid=None, active=None, size=46, extra=None,

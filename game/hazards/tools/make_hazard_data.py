@@ -10,8 +10,8 @@ import math
 import os
 import sys
 
-sys.path.insert(0, os.path.normpath(os.path.join(os.path.dirname(__file__), '..', '..', 'battle', 'tools')))
-from make_battle_data import comp, obj, ref, tpl, write  # noqa: E402  (the scene format's helpers)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+from scene_json import comp, obj, ref, tpl, write  # noqa: E402
 
 
 def mat(name):

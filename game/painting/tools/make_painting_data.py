@@ -4,12 +4,16 @@ texture coordinates cover the canvas once), its collision mesh with the same tri
 the brush, cursor and decal pictures. Run from the project root; the output is checked in."""
 import json
 import math
+import os
 import struct
+import sys
 import zlib
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parents[3]
-DATA = ROOT / "data"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+from scene_json import DATA as DATA_DIR, write  # noqa: E402
+
+DATA = Path(DATA_DIR)
 
 
 def sphere(segments=48, rings=24, radius=1.0):
@@ -181,11 +185,6 @@ def back_button():
             "alignment": "MiddleCenter"}}]}]}
 
 
-def write_json(path, obj):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(obj, indent=1) + "\n")
-
-
 def tool():
     """The whole tool in one template, so its references stay inside one file."""
     return {"name": "PaintingTool", "children": [
@@ -224,5 +223,5 @@ def scene():
     ]}
 
 
-write_json(DATA / "templates" / "painting" / "PaintingTool.json", tool())
-write_json(DATA / "scenes" / "Painting.json", scene())
+write("templates/painting/PaintingTool.json", tool())
+write("scenes/Painting.json", scene())

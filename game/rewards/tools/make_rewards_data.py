@@ -13,8 +13,8 @@ import json
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), '..', '..', 'battle', 'tools'))
-from make_battle_data import write, ref, comp, obj  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+from scene_json import comp, obj, ref, write  # noqa: E402
 
 LOCATIONS = 5          # sky, ground, tower and crack looks, chosen by level number modulo this
 PLAYER_SKINS = 8       # shop items, one per player skin

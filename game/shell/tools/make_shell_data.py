@@ -3,45 +3,18 @@
 overlay, the rate window and rate prompt templates (data/templates/shell/), and the store page
 settings. Run from anywhere:  python3 game/shell/tools/make_shell_data.py
 """
-import json
 import os
+import sys
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), '..', '..', '..'))
-DATA = os.path.join(ROOT, 'data')
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
+import scene_json  # noqa: E402
+from scene_json import call, comp, ref  # noqa: E402
+from scene_json import ui_obj as obj  # noqa: E402
 
 
 def write(rel, doc):
-    path = os.path.join(DATA, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w') as f:
-        json.dump(doc, f, indent=1, ensure_ascii=False)
-        f.write('\n')
-
-
-def comp(t, **fields):
-    c = {'type': t}
-    if fields:
-        c['fields'] = fields
-    return c
-
-
-def obj(name, pos=None, comps=None, children=None, oid=None, active=None):
-    o = {'name': name}
-    if oid:
-        o['id'] = oid
-    if active is not None:
-        o['active'] = active
-    if pos is not None:
-        o['position'] = [pos[0], pos[1], 0]
-    if comps:
-        o['components'] = comps
-    if children:
-        o['children'] = children
-    return o
-
-
-def ref(i):
-    return {'ref': i}
+    # The shell's files hold the loading texts in every language: kept readable.
+    scene_json.write(rel, doc, ensure_ascii=False)
 
 
 def label(name, text_key, pos, size, font, depth, color='#ffffff', oid=None, active=None):
@@ -54,13 +27,6 @@ def button(name, pos, size, color, depth, calls, caption_key, font=50, oid=None,
     return obj(name, pos, [comp('UiSprite', width=size[0], height=size[1], color=color, depth=depth),
                            comp('Button', onClick=calls)] + (extra or []),
                [label('Caption', caption_key, (0, 0), (size[0] - 20, size[1] - 10), font, depth + 1)], oid=oid)
-
-
-def call(target, component, method, argument=None):
-    c = {'target': ref(target), 'component': component, 'method': method}
-    if argument is not None:
-        c['argument'] = argument
-    return c
 
 
 # The rate window: five stars that light one by one after a rating, a close button.
