@@ -41,7 +41,12 @@ void SkinManager::Palette::DescribeRecord(TypeBuilder<Palette>& t) {
       .Field("groundAmbient", &Palette::groundAmbient)
       .Field("fog", &Palette::fog)
       .Field("fogDensity", &Palette::fogDensity)
-      .Field("skyTint", &Palette::skyTint);
+      .Field("skyTint", &Palette::skyTint)
+      .Field("trimTint", &Palette::trimTint);
+}
+
+void SkinManager::TrimSlot::DescribeRecord(TypeBuilder<TrimSlot>& t) {
+  t.Field("material", &TrimSlot::material).Field("color", &TrimSlot::color);
 }
 
 void SkinManager::Describe(TypeBuilder<SkinManager>& t) {
@@ -65,6 +70,7 @@ void SkinManager::Describe(TypeBuilder<SkinManager>& t) {
       .Field("crashColors", &SkinManager::crashColors)
       .Field("sun", &SkinManager::sun)
       .Field("palettes", &SkinManager::palettes)
+      .Field("trim", &SkinManager::trim)
       .Field("currentLocation", &SkinManager::currentLocation)
       .Method("SetPlayer", &SkinManager::SetPlayer)
       .Method("SetFlag", &SkinManager::SetFlag)
@@ -219,6 +225,13 @@ void SkinManager::SetPalette(int i) {
   }
   // The sky material is shared with the camera's skybox: the tint colours the picture.
   if (skyMaterial) skyMaterial->color = p.skyTint;
+  // From the slot's own shade, not the material's current colour: switching back and forth between
+  // locations never drifts.
+  for (const TrimSlot& slot : trim) {
+    if (!slot.material) continue;
+    slot.material->color =
+        Color{slot.color.r * p.trimTint.r, slot.color.g * p.trimTint.g, slot.color.b * p.trimTint.b, slot.color.a};
+  }
 }
 
 void SkinManager::RandomEnemy() {

@@ -1,5 +1,6 @@
 // Dresses the battle scene: the look of the location (sky texture, ground and crack atlas offsets,
-// the tower's layer meshes, and the light of its air: sun, ambient, haze and sky tint), chosen by
+// the tower's layer meshes, the colour of its stone trim, and the light of its air: sun, ambient,
+// haze and sky tint), chosen by
 // the level number; the player figure's skin; the flags' skin;
 // the mobs' colour. The chosen skins persist under "PlayerSkin" and "FlagSkin".
 //
@@ -51,7 +52,19 @@ class SkinManager : public Component, public ISkinManager {
     Color fog = Color::White();
     float fogDensity = 0.0f;
     Color skyTint = Color::White();
+    // The colour of the location's stone: every trim slot shows its own shade times this (white
+    // keeps the plain grey stone work, and is what palettes written before it get).
+    Color trimTint = Color::White();
     static void DescribeRecord(TypeBuilder<Palette>& t);
+  };
+
+  // A material of the tower's stone work (courses, battlements, door frame, rubble) and its shade in
+  // the plain look. Each location sets the material's colour to this shade times its trimTint, so
+  // the trim follows the location however many materials it has.
+  struct TrimSlot {
+    Asset<Material> material;
+    Color color = Color::White();
+    static void DescribeRecord(TypeBuilder<TrimSlot>& t);
   };
 
   static constexpr const char* kPlayerSkinKey = "PlayerSkin";
@@ -79,6 +92,7 @@ class SkinManager : public Component, public ISkinManager {
   std::vector<float> crashColors;
   Ref<Light> sun;  // the scene's light the palettes dress
   std::vector<Palette> palettes;
+  std::vector<TrimSlot> trim;  // the battle scene lists its tower's stone materials here
 
   // The location index RandomLocation chose last (-1 before).
   int currentLocation = -1;

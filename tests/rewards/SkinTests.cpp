@@ -1,12 +1,16 @@
 // The SkinManager on the battle scene: the location look by level number (sky, ground, tower,
-// cracks and the light of the location), the player and flag skins kept across restarts, the flag video and stored
-// skins that no longer exist.
+// cracks, the colour of the tower's stone trim and the light of the location), the player and flag skins kept across
+// restarts, the flag video and stored skins that no longer exist.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/gfx/Light.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/Texture.h"
+#include "engine/reflect/StateDump.h"
 #include "game/battle/Tower.h"
 #include "tests/rewards/RewardsFixture.h"
 
@@ -36,6 +40,19 @@ class SkinTest : public RewardsTest {
     EXPECT_EQ(sun->fogColor, p.fog);
     EXPECT_FLOAT_EQ(sun->fogDensity, p.fogDensity);
     EXPECT_EQ(s.skyMaterial->color, p.skyTint);
+    for (const SkinManager::TrimSlot& slot : s.trim) {
+      ASSERT_TRUE(slot.material);
+      EXPECT_EQ(slot.material->color, Tinted(slot.color, p.trimTint)) << "location " << loc;
+    }
+  }
+  static Color Tinted(Color shade, Color tint) {
+    return {shade.r * tint.r, shade.g * tint.g, shade.b * tint.b, shade.a};
+  }
+  // The shared material a renderer of the battle scene draws with (slot 0).
+  const Material* MaterialOf(const std::string& path) const {
+    const GameObject* go = Find(path);
+    const MeshRenderer* r = go ? go->GetComponent<MeshRenderer>() : nullptr;
+    return r && !r->materials.empty() ? r->materials[0].get() : nullptr;
   }
   MeshRenderer& FlagRenderer(int k) const { return *Skins().flags[static_cast<std::size_t>(k)]; }
 };
@@ -54,6 +71,93 @@ TEST_F(SkinTest, TheLocationFollowsTheLevelNumber) {
     Skins().RandomLocation();
     ExpectLocation(c.location);
   }
+}
+
+// The tower's stone work (plinth, courses, cornice, corner stones, door arch, battlement stubs and
+// rubble of every ruin stage) wears the location's stone: every material it uses is in the trim
+// list, and each location gives it a colour of its own; coming back to a location gives its colour
+// again.
+TEST_F(SkinTest, TheTowersStoneTrimTakesEachLocationsColour) {
+  LoadBattle();
+  const SkinManager& s = Skins();
+  std::set<const Material*> trim;
+  for (const SkinManager::TrimSlot& slot : s.trim) trim.insert(slot.material.get());
+  std::set<const MeshRenderer*> skinned;
+  for (const Ref<MeshRenderer>& r : s.towers) skinned.insert(r.Get());
+  // The door's wood, iron bands and ring keep their own colours.
+  const std::set<std::string> ownColours = {"templates/battle/materials/wood", "templates/battle/materials/iron",
+                                            "templates/battle/materials/gold"};
+  int pieces = 0;
+  for (int stage = 0; stage < 7; ++stage) {
+    GameObject* model = Find("Tower/Model" + std::to_string(stage));
+    ASSERT_TRUE(model);
+    for (const MeshRenderer* r : model->GetComponentsInChildren<MeshRenderer>(true)) {
+      if (skinned.count(r) || r->materials.empty() || r->materials[0].path().rfind("templates/rewards/", 0) == 0 ||
+          ownColours.count(r->materials[0].path()))
+        continue;
+      ++pieces;
+      EXPECT_TRUE(trim.count(r->materials[0].get()))
+          << ObjectPath(*r->gameObject()) << " draws with " << r->materials[0].path() << ", which no location colours";
+    }
+  }
+  EXPECT_GT(pieces, 100) << "the stone work of seven stages";
+
+  const std::vector<std::string> pieceNames = {"Tower/Model0/Plinth", "Tower/Model0/Door/Arch", "Tower/Model6/Rubble0",
+                                               "Tower/Model6/Stub0"};
+  std::vector<std::vector<Color>> looks;
+  for (int loc = 0; loc < s.LocationCount(); ++loc) {
+    Gc().currentLevel = loc;
+    Skins().RandomLocation();
+    ASSERT_EQ(s.currentLocation, loc);
+    ExpectLocation(loc);
+    std::vector<Color> look;
+    for (const std::string& name : pieceNames) {
+      const Material* m = MaterialOf(name);
+      ASSERT_TRUE(m) << name;
+      look.push_back(m->color);
+    }
+    for (std::size_t other = 0; other < looks.size(); ++other)
+      EXPECT_NE(looks[other][0], look[0]) << "locations " << other << " and " << loc << " share the trim's colour";
+    looks.push_back(look);
+  }
+  for (int loc : {2, 0, 2}) {
+    Gc().currentLevel = loc;
+    Skins().RandomLocation();
+    for (std::size_t k = 0; k < pieceNames.size(); ++k)
+      EXPECT_EQ(MaterialOf(pieceNames[k])->color, looks[static_cast<std::size_t>(loc)][k]) << pieceNames[k];
+  }
+}
+
+// Skin data written before the trim colours (palettes without trimTint, no trim list) still loads
+// without a content error and dresses the location; a trim slot without a tint keeps its own shade.
+TEST_F(SkinTest, SkinDataWithoutTrimColoursStillLoadsAndKeepsTheStonesOwnShade) {
+  LogCapture log;
+  LoadScene(R"({"objects": [
+    {"name": "Sun", "id": "sun", "components": [{"type": "Light"}]},
+    {"name": "Old", "components": [{"type": "SkinManager", "fields": {
+      "skyMaterial": "templates/rewards/materials/sky",
+      "skyTextures": ["textures/rewards/sky_0", "textures/rewards/sky_1"],
+      "groundMaterial": "templates/rewards/materials/ground", "groundColors": [0, 0.2],
+      "crashMaterial": "templates/rewards/materials/crack", "crashColors": [0, 0.2],
+      "sun": {"ref": "sun"}, "palettes": [{"sun": [1, 0.9, 0.8]}, {"sun": [0.8, 0.9, 1]}]}}]},
+    {"name": "Stone", "components": [{"type": "MeshRenderer", "fields": {"mesh": "box",
+      "materials": ["templates/battle/materials/stone2"]}}]}
+  ]})");
+  Frames(2);
+  for (const auto& line : log.Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+  SkinManager* old = SkinManager::Instance;
+  ASSERT_TRUE(old);
+  ASSERT_TRUE(old->trim.empty());
+  EXPECT_EQ(old->palettes[1].trimTint, Color::White());
+  old->SetPalette(1);
+  EXPECT_EQ(old->sun->color, (Color{0.8f, 0.9f, 1.0f, 1.0f}));
+
+  // The same palettes with a trim list: the stone shows its shade untinted.
+  old->trim.push_back(
+      {Asset<Material>(Resources::Load<Material>("templates/battle/materials/stone2")), Color{0.5f, 0.4f, 0.3f, 1.0f}});
+  old->SetPalette(0);
+  const MeshRenderer* stone = GameObject::Find("Stone")->GetComponent<MeshRenderer>();
+  EXPECT_EQ(stone->materials[0]->color, (Color{0.5f, 0.4f, 0.3f, 1.0f}));
 }
 
 TEST_F(SkinTest, NoLocationsLightBurnsItsGroundToWhite) {

@@ -477,6 +477,14 @@ def tower():
         children=stages + flags + spots + [chest, chest_marker, figure] + poses)
 
 
+# The tower's stone work (tower_trim()) in the location's colour: each palette tints these shades.
+TRIM = ['stone', 'stone1', 'stone2', 'stone3', 'stone4', 'stone5', 'stone6', 'crack']
+
+
+def trim_slots():
+    return [{'material': mat(name), 'color': MATERIALS[name]} for name in TRIM]
+
+
 def tower_layer_refs():
     """The renderers whose meshes a location look swaps: per tower stage its walls, then its battlements."""
     refs = []
@@ -866,7 +874,7 @@ def scene():
         obj('GameController', oid='gameController', comps=[gc]),
         obj('MobSpawner', oid='mobSpawner', comps=[spawner]),
         dict(tpl_obj('rewards/skins'), components=[comp('SkinManager', towers=tower_layer_refs(), sun=ref('sun'),
-                                                        flags=[ref('flagCloth%d' % k) for k in range(4)])]),
+                                                        flags=[ref('flagCloth%d' % k) for k in range(4)], trim=trim_slots())]),
     ])
     services = obj('Services', children=[
         obj('Ads', comps=[comp('AdsManager', useRewardBasedVideo=True, dntDestroyOnLoad=True), comp('MediationAdsBackend')]),

@@ -169,24 +169,25 @@ def tower_layers(stages_merlons):
 
 
 # The light of each location (SkinManager.Palette): sun colour and strength, ambient from the sky and
-# the ground, haze colour and density, sky picture tint. Bright grounds (sand, snow) get a weaker sun
+# the ground, haze colour and density, sky picture tint, and the tint of the tower's stone trim that
+# matches its walls (grey brick, sandstone, ice, basalt, a timber fort's brown stone). Bright grounds (sand, snow) get a weaker sun
 # and sky so their lit faces stay below white.
 PALETTES = [
     # meadow: a clear morning
     dict(sun=[1.0, 0.93, 0.8], sunIntensity=1.05, skyAmbient=[0.5, 0.57, 0.7], groundAmbient=[0.36, 0.42, 0.28],
-         fog=[0.7, 0.8, 0.9], fogDensity=0.004, skyTint=[1.0, 1.0, 1.0]),
+         fog=[0.7, 0.8, 0.9], fogDensity=0.004, skyTint=[1.0, 1.0, 1.0], trimTint=[1.0, 1.0, 1.0]),
     # desert: a hot, hazy noon
     dict(sun=[1.0, 0.88, 0.7], sunIntensity=0.7, skyAmbient=[0.32, 0.34, 0.4], groundAmbient=[0.44, 0.36, 0.26],
-         fog=[0.86, 0.76, 0.6], fogDensity=0.006, skyTint=[1.0, 0.96, 0.9]),
+         fog=[0.86, 0.76, 0.6], fogDensity=0.006, skyTint=[1.0, 0.96, 0.9], trimTint=[1.18, 0.9, 0.62]),
     # snow: a cold, pale day
     dict(sun=[0.96, 0.97, 1.0], sunIntensity=0.5, skyAmbient=[0.36, 0.4, 0.45], groundAmbient=[0.46, 0.48, 0.53],
-         fog=[0.78, 0.82, 0.88], fogDensity=0.007, skyTint=[0.95, 0.97, 1.0]),
+         fog=[0.78, 0.82, 0.88], fogDensity=0.007, skyTint=[0.95, 0.97, 1.0], trimTint=[1.2, 1.36, 1.55]),
     # volcano: red light from the sky, glow from the lava below
     dict(sun=[1.0, 0.68, 0.48], sunIntensity=1.0, skyAmbient=[0.44, 0.32, 0.3], groundAmbient=[0.6, 0.32, 0.16],
-         fog=[0.36, 0.2, 0.15], fogDensity=0.008, skyTint=[1.0, 0.86, 0.8]),
+         fog=[0.36, 0.2, 0.15], fogDensity=0.008, skyTint=[1.0, 0.86, 0.8], trimTint=[0.34, 0.3, 0.32]),
     # autumn forest: a low golden sun
     dict(sun=[1.0, 0.84, 0.6], sunIntensity=1.0, skyAmbient=[0.5, 0.5, 0.56], groundAmbient=[0.46, 0.33, 0.2],
-         fog=[0.8, 0.68, 0.5], fogDensity=0.005, skyTint=[1.0, 0.95, 0.88]),
+         fog=[0.8, 0.68, 0.5], fogDensity=0.005, skyTint=[1.0, 0.95, 0.88], trimTint=[0.98, 0.8, 0.6]),
 ]
 assert len(PALETTES) == LOCATIONS
 
