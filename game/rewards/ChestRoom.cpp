@@ -89,6 +89,9 @@ void ChestRoom::CountPaidChests() {
     if (chest && chest->groupCoin && chest->groupCoin->activeSelf()) paid_ += chest->coinsReward;
   }
   if (paid_ == before) return;
+  // The panel's one label shows what the room paid in all (a chest writes only its own coins, and
+  // nothing when it paid nothing).
+  widgets::SetText(coinsAmount, std::to_string(paid_));
   // The win panel's money earned counts the room's chests too, as it counts the tower's loot chest.
   GameController* gc = rewards::Controller();
   if (!gc) return;

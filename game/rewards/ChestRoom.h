@@ -2,9 +2,11 @@
 // template); the tap that opens it removes it, and in its place the panel's chests show as the boxes
 // of a LootBoxManager grid seen by the grid's own camera, which draws instead of the battle camera.
 // The grid's attempts are the keys held (its icons and hint are the panel's), its attempts button is
-// the panel's keys video, each box opens once per showing, and the chests' coins show on one label
-// of the panel and join the win panel's money earned. Hiding the panel closes the room and gives the
-// screen back to the battle camera.
+// the panel's keys video, each box opens once per showing, and the chests' coins show in all on one
+// label of the panel and join the win panel's money earned. The room's chests pay by the chest rule
+// of chests opened with keys (Chest::Open, on the tap), not by LootBox::GetReward: their animation
+// has no reward frame, so a chest pays once. Hiding the panel closes the room and gives the screen
+// back to the battle camera.
 #pragma once
 
 #include <vector>
@@ -28,7 +30,7 @@ class ChestRoom : public Component {
   Ref<LootBoxManager> lootBoxManager;
   Ref<GameObject> room;  // the grid's root, shown only with the panel
   Ref<Camera> battleCamera;
-  Ref<Label> coinsAmount;            // where every chest of the room shows the coins it paid
+  Ref<Label> coinsAmount;            // the coins the room's chests paid in all
   Ref<ChestsManager> chestsManager;  // taken from its own object when not set
   Ref<GameObject> closedChest;       // template of the chest shown first; none opens the room at once
   Ref<Button> buttonGetAttempts;     // the grid's attempts button: the panel's keys video

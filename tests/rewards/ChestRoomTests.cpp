@@ -133,6 +133,10 @@ TEST_F(ChestRoomTest, TheRoomsCameraDrawsWhileThePanelShowsAndOpenedChestsTakeNo
   // The opened chest stepped forward, towards the camera, to show what it held.
   ASSERT_TRUE(RunUntil(
       [&] { return BoxAt(1).transform()->position().z < BoxAt(1).transform()->parent()->position().z - 0.8f; }, 1));
+  // Its opening played out, it paid once, by the chest: the loot box's own reward step did not run.
+  Seconds(1.5);
+  EXPECT_EQ(Wallet().currency - before, ChestAt(1).groupCoin->activeSelf() ? ChestAt(1).coinsReward : 0);
+  EXPECT_EQ(BoxAt(1).lastReward, "");
   TapBox(1);
   EXPECT_EQ(Gc().keys, 2) << "an opened chest takes no key";
   for (const int keyIcon : {0, 1}) EXPECT_TRUE(Active(kPanel + std::string("/Chests/Key") + std::to_string(keyIcon)));
@@ -263,6 +267,8 @@ TEST_F(ChestRoomTest, TheWinPanelsMoneyEarnedCountsTheRoomsChestsWithTheTowersCh
   for (int i = 0; i < 3; ++i) room += ChestAt(i).groupCoin->activeSelf() ? ChestAt(i).coinsReward : 0;
   ASSERT_GT(room, 0) << "this seed's chests pay";
   EXPECT_EQ(Room().Paid(), room);
+  EXPECT_EQ(Find(kPanel + std::string("/Chests/Coins/Amount"))->GetComponent<Label>()->text, std::to_string(room))
+      << "the panel shows what the room paid in all";
   ASSERT_TRUE(TapObject(kPanel + std::string("/ContinueButton")));
   ASSERT_TRUE(Active("UI Root/WinPanel"));
   EXPECT_EQ(MoneyEarned(), std::to_string(Gc().reward + room));

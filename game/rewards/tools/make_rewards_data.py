@@ -250,7 +250,9 @@ def loot_chest_template():
 
 # The chest room: the chest panel's chests as a grid of boxes with its own camera, far below the
 # battlefield so neither camera sees the other's world. Six boxes: three keys and, once per
-# showing, three more from the video, one box each.
+# showing, three more from the video, one box each. Each box is a LootBox (the grid's taps and
+# looks) carrying a Chest, which pays by the rule of chests opened with keys; the box's animator
+# (animators/grid_box) has no reward frame, so the loot box's own reward step never pays as well.
 GRID_BOXES = [(x, z) for z in (-1.4, 1.4) for x in (-2.1, 0.0, 2.1)]
 GRID_COIN_PILE = [((0, 0.72, 0), (0, 0, 0)), ((0.3, 0.8, 0.1), (20, 0, 10)), ((-0.3, 0.78, -0.1), (-15, 0, -20)),
                   ((0.05, 0.9, -0.05), (10, 30, 35)), ((-0.1, 0.98, 0.15), (-30, 0, 15))]
