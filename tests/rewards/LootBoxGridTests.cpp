@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Platform.h"
+#include "game/services/AdsManager.h"
 #include "game/rewards/LootBox.h"
 #include "game/rewards/LootBoxInput.h"
 #include "game/rewards/LootBoxManager.h"
@@ -45,6 +46,8 @@ class LootBoxGridTest : public test::EngineTest {
         {"type": "LootBoxShowAnimation", "fields": {"boxes": )" + "[" + refs + "]" + R"(, "startOffset": [0, 5, 0], "startAngle": [0, 90, 0]}},
         {"type": "LootBoxManager", "fields": {"lootBoxes": [)" + refs + R"(], "background": {"ref": "bg"}}},
         {"type": "LootBoxInput", "fields": {"camLootBox": {"ref": "grid"}}}]},
+      {"name": "Ads", "components": [{"type": "AdsManager", "fields": {"useRewardBasedVideo": true}},
+                                      {"type": "MediationAdsBackend"}]},
       {"name": "Background", "id": "bg", "active": false},
       {"name": "Keys", "id": "keys", "active": false},
       {"name": "Icon0", "id": "icon0"}, {"name": "Icon1", "id": "icon1"}, {"name": "Icon2", "id": "icon2"},
@@ -109,7 +112,7 @@ TEST_F(LootBoxGridTest, AttemptsShowAsIconsAndTheButtonForMoreAppearsWhenNoneAre
   EXPECT_TRUE(Find("UI/More")->activeSelf());
   EXPECT_FALSE(Find("Keys")->activeSelf());
   // The button's one action is now the grid's: a tap asks for attempts by video. With no video to
-  // show it asks for none and gives nothing; the attempts are a video's pay (ChestRoomTests).
+  // show yet (the ads are still starting) it asks for none and gives nothing.
   ASSERT_EQ(More()->onClick.size(), 1u);
   EXPECT_EQ(More()->onClick[0].method, "ButtonGetAttempts");
   ASSERT_TRUE(test::TapObject("UI/More"));
@@ -127,6 +130,50 @@ TEST_F(LootBoxGridTest, AttemptsShowAsIconsAndTheButtonForMoreAppearsWhenNoneAre
   EXPECT_FALSE(manager->IsShowBoxes());
   EXPECT_FALSE(Find("GridCamera")->GetComponent<Camera>()->enabled());
   EXPECT_TRUE(Find("Background")->activeSelf()) << "the background is left shown";
+}
+
+// A grid on its own (nobody runs a video on ShowAdsEvent) asks for the video itself; the attempts
+// are that video's pay and come only when it paid, once per showing.
+TEST_F(LootBoxGridTest, TheAttemptsButtonsVideoGivesTheAttemptsOnlyOnceItPaid) {
+  auto& sdk = SdkSystem::Suite()->Mediation();
+  const auto waitForVideo = [&] {
+    for (int i = 0; i < 600 && !AdsManager::IsRewardedAvailable(); ++i) Frames(1);
+    ASSERT_TRUE(AdsManager::IsRewardedAvailable());
+  };
+  const auto watchToTheEnd = [&] {
+    for (int i = 0; i < 1200 && sdk.CurrentAd().has_value(); ++i) Frames(1);
+    ASSERT_FALSE(sdk.CurrentAd().has_value());
+    Frames(2);
+  };
+  const struct {
+    const char* name;
+    sdk::ShowScript script;
+    int attempts;
+    bool offeredAgain;
+  } cases[] = {{"closed early", sdk::ShowScript::ClosesEarly(), 0, true},
+               {"watched", sdk::ShowScript::Completes(), 3, false}};
+  manager->ShowGrid(Icons(), 0, Find("Keys"), More());
+  for (const auto& c : cases) {
+    waitForVideo();
+    sdk.ScriptNextShow(sdk::AdFormat::Rewarded, c.script);
+    ASSERT_TRUE(test::TapObject("UI/More")) << c.name;
+    ASSERT_TRUE(sdk.CurrentAd().has_value()) << c.name;
+    EXPECT_TRUE(manager->IsShowingAds()) << c.name;
+    EXPECT_EQ(manager->CurrentAttempts(), 0) << c.name << ": nothing before the video pays";
+    EXPECT_FALSE(Find("UI/More")->activeSelf()) << c.name;
+    watchToTheEnd();
+    EXPECT_FALSE(manager->IsShowingAds()) << c.name;
+    EXPECT_EQ(manager->CurrentAttempts(), c.attempts) << c.name;
+    EXPECT_EQ(Find("Icon2")->activeSelf(), c.attempts == 3) << c.name;
+    EXPECT_EQ(Find("UI/More")->activeSelf(), c.offeredAgain) << c.name;
+  }
+  // Spent again, the attempts bring no second video in this showing.
+  manager->SetCurrentAttempts(0);
+  EXPECT_FALSE(Find("UI/More")->activeSelf());
+  // The next showing offers it again.
+  manager->HideGrid();
+  manager->ShowGrid(Icons(), 0, Find("Keys"), More());
+  EXPECT_TRUE(Find("UI/More")->activeSelf());
 }
 
 TEST_F(LootBoxGridTest, ATapOnAGridBoxOpensItOnlyWhileTheGridShows) {
