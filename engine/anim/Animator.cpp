@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/gfx/MeshRenderer.h"
 
 namespace fw {
 namespace {
@@ -44,6 +45,7 @@ FW_REGISTER_COMPONENT(Animator)
 void Animator::Describe(TypeBuilder<Animator>& t) {
   t.Field("controller", &Animator::controller)
       .Field("speed", &Animator::speed)
+      .Field("cullingMode", &Animator::cullingMode)
       .Field("leftFoot", &Animator::leftFoot)
       .Field("rightFoot", &Animator::rightFoot)
       .Field("leftHand", &Animator::leftHand)
@@ -56,6 +58,7 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
 void Animator::OnCreate() { EnsureBound(); }
 
 void Animator::OnEnable() {
+  poseNext_ = true;
   if (Engine* e = Engine::TryGet()) e->GetOrAddSystem<AnimatorSystem>().Register(this);
 }
 
@@ -81,7 +84,9 @@ void Animator::EnsureBound() const {
   eventsDoneTo_ = -kEps;
   ++epoch_;
   parts_.clear();
+  renderers_.clear();
   partsResolved_ = false;
+  poseNext_ = true;
   fadeFrom_.clear();
   fadeDone_ = c ? c->crossFade : 0;  // the default state starts in its own pose, no blend
   if (!c) return;
@@ -207,6 +212,23 @@ void Animator::ResolveParts() const {
       Log::Warning("Animator: '" + gameObject()->name + "' has no part '" + bound_->parts[i] + "' that '" + bound_->name +
                    "' animates");
   }
+  renderers_.clear();
+  if (!bound_->parts.empty())
+    for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>(true)) renderers_.emplace_back(r);
+}
+
+bool Animator::FigureDrawn(bool anythingDrawn) const {
+  ResolveParts();
+  if (renderers_.empty()) return true;
+  if (!anythingDrawn) return false;
+  for (const Ref<MeshRenderer>& r : renderers_)
+    if (const MeshRenderer* m = r.Get(); m && m->drawnLastFrame()) return true;
+  return false;
+}
+
+void Animator::WritePose() {
+  EnsureBound();
+  if (state_ >= 0) ApplyPose();
 }
 
 void Animator::ApplyPose() {
@@ -275,9 +297,17 @@ void Animator::TakeTransition() {
   EnterState(taken->to, 0);
 }
 
-void Animator::Advance(double dt) {
+void Animator::Advance(double dt, bool anythingDrawn) {
   AdvanceStates(dt);
-  if (state_ >= 0 && isActiveAndEnabled() && !gameObject()->IsDestroying()) ApplyPose();
+  culled_ = false;
+  if (state_ < 0 || !isActiveAndEnabled() || gameObject()->IsDestroying()) return;
+  if (bound_->states[state_].tracks.empty()) return;
+  if (!poseNext_ && cullingMode == CullingMode::CullUpdateTransforms && !FigureDrawn(anythingDrawn)) {
+    culled_ = true;
+    return;
+  }
+  poseNext_ = false;
+  ApplyPose();
 }
 
 void Animator::AdvanceStates(double dt) {

@@ -25,6 +25,15 @@
 // where it stood into the new clip's pose over that many seconds of clip time; a part the new state
 // does not key keeps where it stood. A path no child matches is logged once and skipped.
 //
+// Culling. With cullingMode CullUpdateTransforms (the default), an animator whose figure no camera
+// drew in the last frame (none of the mesh renderers below its object when its parts were looked
+// up; see MeshRenderer::drawnLastFrame) keeps its states, clip time, transitions, events and IK
+// pass going but leaves the parts where they stand; once the figure is drawn again the next update
+// poses it where the clip is. Headless nothing is drawn. The first update after binding or
+// enabling always poses, so a figure shows its clip from the frame it appears; an object with no
+// mesh renderer below it always animates (nothing tells whether it is seen). AlwaysAnimate poses
+// every update. WritePose() poses now, for game code about to read a part's world place.
+//
 // A non-looping clip that ends enters its "exitTo" state, carrying the time left over; without
 // "exitTo" it holds its last frame while its normalized time keeps growing past 1.
 //
@@ -51,6 +60,7 @@
 
 namespace fw {
 
+class MeshRenderer;
 class Transform;
 
 enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
@@ -74,8 +84,11 @@ class Animator : public Component {
     float clampWeight = 0.5f;
   };
 
+  enum class CullingMode { AlwaysAnimate, CullUpdateTransforms };
+
   Asset<AnimatorController> controller;
   float speed = 1;  // multiplies every state's speed; 0 freezes the clip (events included)
+  CullingMode cullingMode = CullingMode::CullUpdateTransforms;
   // Bones the IK goals start from in each pass; optional.
   Ref<Transform> leftFoot, rightFoot, leftHand, rightHand;
 
@@ -99,6 +112,10 @@ class Animator : public Component {
   // Clip time ÷ clip length: the integer part counts finished loops.
   float GetNormalizedTime() const;
   double stateTime() const { return stateTime_; }  // seconds of clip time in the current state
+  // Sets the parts to the current state's pose now (see Culling above).
+  void WritePose();
+  // The last update left the parts as they stood because nobody saw the figure.
+  bool culledLastUpdate() const { return culled_; }
 
   // IK pass (see above).
   void SetIKPosition(AvatarIKGoal goal, const Vec3& position);
@@ -139,10 +156,12 @@ class Animator : public Component {
   void EnterState(int state, double clipTime);
   bool ConditionsHold(const AnimatorController::Transition& t) const;
   void TakeTransition();
-  // Called once per frame by the AnimatorSystem: the states, then the parts' pose.
-  void Advance(double dt);
+  // Called once per frame by the AnimatorSystem: the states, then the parts' pose unless culled;
+  // `anythingDrawn`: the last frame drew anything at all.
+  void Advance(double dt, bool anythingDrawn);
   void AdvanceStates(double dt);
   void ResolveParts() const;
+  bool FigureDrawn(bool anythingDrawn) const;
   void ApplyPose();
   void AdvanceClip(double clipDelta);
   // Fires the events of the current state in (from, to] of clip time; false when one changed the
@@ -171,10 +190,13 @@ class Animator : public Component {
     Quat rotation{1, 0, 0, 0};
     Vec3 scale{1, 1, 1};
   };
-  mutable std::vector<Ref<Transform>> parts_;  // by AnimatorController::parts
+  mutable std::vector<Ref<Transform>> parts_;         // by AnimatorController::parts
+  mutable std::vector<Ref<MeshRenderer>> renderers_;  // the figure, found with the parts
   mutable bool partsResolved_ = false;
-  mutable std::vector<PartPose> fadeFrom_;     // where the parts stood when the state was entered
-  mutable double fadeDone_ = 0;                // clip seconds of the cross-fade so far
+  mutable bool poseNext_ = true;  // the next update poses even when culled
+  bool culled_ = false;
+  mutable std::vector<PartPose> fadeFrom_;  // where the parts stood when the state was entered
+  mutable double fadeDone_ = 0;             // clip seconds of the cross-fade so far
   IKGoal goals_[4];
   LookAt lookAt_;
   bool inIKPass_ = false;
@@ -183,4 +205,5 @@ class Animator : public Component {
 
 }  // namespace fw
 
+FW_ENUM_NAMES(fw::Animator::CullingMode, "AlwaysAnimate", "CullUpdateTransforms")
 FW_ENUM_NAMES(fw::AvatarIKGoal, "LeftFoot", "RightFoot", "LeftHand", "RightHand")

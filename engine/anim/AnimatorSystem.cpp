@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/gfx/GfxSystem.h"
 
 namespace fw {
 
@@ -27,13 +28,15 @@ std::size_t AnimatorSystem::animatorCount() const {
 
 void AnimatorSystem::OnAfterUpdate() {
   const double dt = Engine::Get().time().deltaTime;
+  const GfxSystem* gfx = GfxSystem::Of();
+  const bool anythingDrawn = gfx && gfx->drewLastFrame();
   walking_ = true;
   // Animators enabled by an event during the walk wait for the next frame: stop at the old end.
   const std::size_t end = animators_.size();
   for (std::size_t i = 0; i < end; ++i) {
     Animator* a = animators_[i];
     if (!a) continue;
-    a->Advance(dt);
+    a->Advance(dt, anythingDrawn);
     if (animators_[i] == a && a->bound_ && a->bound_->ikPass && a->isActiveAndEnabled()) a->RunIKPass();
   }
   walking_ = false;

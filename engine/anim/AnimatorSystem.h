@@ -1,5 +1,7 @@
 // The engine service that advances every enabled Animator once per frame, in the after-update
-// step and in game time, and runs each one's inverse-kinematics pass right after its update.
+// step and in game time, and runs each one's inverse-kinematics pass right after its update. It
+// tells each whether the last frame drew anything, so a culled animator knows its figure unseen
+// without asking every renderer (headless).
 // Animators register themselves when enabled; the list is walked in registration order.
 #pragma once
 

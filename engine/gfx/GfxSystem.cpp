@@ -29,6 +29,10 @@ void AddWeak(std::vector<std::weak_ptr<const T>>& list, const std::shared_ptr<co
 void GfxSystem::Preload(const std::shared_ptr<const Texture>& texture) { AddWeak(preloadTextures_, texture); }
 void GfxSystem::Preload(const std::shared_ptr<const Model>& model) { AddWeak(preloadModels_, model); }
 
+void GfxSystem::MarkFrameDrawn() { drawnFrame_ = Time::frameCount(); }
+
+bool GfxSystem::drewLastFrame() const { return drawnFrame_ >= 0 && drawnFrame_ + 1 >= Time::frameCount(); }
+
 void GfxSystem::OnAfterUpdate() {
   const double scaled = Time::deltaTime();
   const double unscaled = Time::unscaledDeltaTime();

@@ -4,6 +4,7 @@
 // (unscaled for useUnscaledTime) and samples trails. GfxScene::Collect reads it for the renderer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,11 @@ class GfxSystem : public EngineSystem {
   const std::vector<std::weak_ptr<const Texture>>& preloadTextures() const { return preloadTextures_; }
   const std::vector<std::weak_ptr<const Model>>& preloadModels() const { return preloadModels_; }
 
+  // The renderer calls this in each frame it draws; drewLastFrame() tells the next frame's updates
+  // whether anything was drawn at all (never, headless), before they ask single renderers.
+  void MarkFrameDrawn();
+  bool drewLastFrame() const;
+
   void OnAfterUpdate() override;
   // After animators (100) and tweens (200), so effects move with this frame's animated positions,
   // and after every other service: the system is added on first use, possibly while the engine
@@ -79,6 +85,7 @@ class GfxSystem : public EngineSystem {
   std::vector<ParticleSystem*> walk_;  // reused snapshot of particles_
   std::vector<std::weak_ptr<const Texture>> preloadTextures_;
   std::vector<std::weak_ptr<const Model>> preloadModels_;
+  std::int64_t drawnFrame_ = -1;
 };
 
 }  // namespace fw

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/gfx/GfxSystem.h"
 
 namespace fw {
@@ -38,6 +39,10 @@ MeshShape ShapeOf(std::string_view name) {
 }
 
 }  // namespace
+
+void MeshRenderer::MarkDrawn() const { drawnFrame_ = Time::frameCount(); }
+
+bool MeshRenderer::drawnLastFrame() const { return drawnFrame_ >= 0 && drawnFrame_ + 1 >= Time::frameCount(); }
 
 void MeshRenderer::Refresh() const {
   // Renderers are drawn every frame: the name is read again only when it changed.

@@ -50,6 +50,12 @@ class MeshRenderer : public Component {
   Material* MaterialAt(int index);  // own copy of slot `index`; null outside the slots
   int materialCount() const { return static_cast<int>(materials.size()); }
 
+  // The renderer marks every renderer it draws, in the frame it draws it (headless nothing is
+  // marked); the next frame's updates ask drawnLastFrame(), so work that only shows can be skipped
+  // for what nobody saw.
+  void MarkDrawn() const;
+  bool drawnLastFrame() const;
+
   static void Describe(TypeBuilder<MeshRenderer>& t);
   void OnEnable() override;
   void OnDisable() override;
@@ -66,6 +72,7 @@ class MeshRenderer : public Component {
   mutable bool meshRead_ = false;
   mutable bool modelLoaded_ = false;
   mutable bool modelWarned_ = false;
+  mutable std::int64_t drawnFrame_ = -1;
 };
 
 }  // namespace fw

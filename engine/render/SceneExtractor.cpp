@@ -347,6 +347,8 @@ void SceneExtractor::ExtractGfx(RenderFrame& frame, int cullingMask) {
     frame.light.shadows = false;
   }
 
+  // What is marked drawn here is what animators keep posing (Animator::CullingMode).
+  if (GfxSystem* gfx = GfxSystem::Of()) gfx->MarkFrameDrawn();
   for (const GfxMesh& m : gfx_.meshes) {
     if (cullingMask != -1 && !InMask(m.renderer, cullingMask)) continue;
     MeshDraw& d = frame.meshes.emplace_back();
@@ -360,6 +362,7 @@ void SceneExtractor::ExtractGfx(RenderFrame& frame, int cullingMask) {
     } else {
       d.shape = ToBuiltin(m.shape);
     }
+    m.renderer->MarkDrawn();
     d.world = m.world;
     if (const fw::Material* mat = m.material) {
       d.material.color = ToVec4(mat->color);

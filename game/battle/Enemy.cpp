@@ -266,6 +266,8 @@ void Enemy::LoseArmor() {
   armors.erase(armors.begin() + static_cast<std::ptrdiff_t>(k));
   GameObject* piece = curArmor;
   if (!piece) return;
+  // It leaves from where the clip has the limb it hangs on, also when nobody drew the figure.
+  if (Animator* a = animator.Get()) a->WritePose();
   // The piece stays in the world and falls apart.
   piece->transform()->SetParent(nullptr, true);
   piece->layer = kIgnoreRaycastLayer;

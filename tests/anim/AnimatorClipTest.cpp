@@ -1,5 +1,5 @@
 // Animator clips: keyframed tracks that pose a model's parts, their cross-fades and their timing at
-// different frame rates; the controller's checks of track data.
+// different frame rates; posing only figures a camera draws; the controller's checks of track data.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +9,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Resources.h"
+#include "engine/gfx/GfxSystem.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "tests/support/TestSupport.h"
 
 namespace fw {
@@ -31,6 +33,30 @@ constexpr const char* kRigController = R"({
   ],
   "transitions": [{"trigger": "Walk", "to": "Walk"}, {"trigger": "Strike", "to": "Strike"}]
 })";
+
+// Walk steps at 0.5 s of every pass; Strike strikes at 0.3 s and walks on when it ends.
+constexpr const char* kSteppingRig = R"({
+  "defaultState": "Walk",
+  "states": [
+    {"name": "Walk", "length": 1, "loop": true, "events": [{"time": 0.5, "function": "Step"}], "tracks": {
+      "Body": {"position": [[0, [0, 1, 0]], [0.5, [0, 1.2, 0]], [1, [0, 1, 0]]]},
+      "Body/ArmR": {"rotation": [[0, [40, 0, 0]], [0.5, [-40, 0, 0]], [1, [40, 0, 0]]]}}},
+    {"name": "Strike", "length": 0.6, "exitTo": "Walk", "events": [{"time": 0.3, "function": "Strike"}],
+     "tracks": {"Body/ArmR": {"rotation": [[0, [0, 0, 0]], [0.3, [-80, 0, 0]], [0.6, [0, 0, 0]]]}}}
+  ],
+  "transitions": [{"trigger": "Strike", "to": "Strike"}]
+})";
+
+// Counts the stepping rig's events.
+class Beats : public Component {
+ public:
+  FW_COMPONENT(Beats)
+  int steps = 0, strikes = 0;
+  void Step() { ++steps; }
+  void Strike() { ++strikes; }
+  static void Describe(TypeBuilder<Beats>& t) { t.Method("Step", &Beats::Step).Method("Strike", &Beats::Strike); }
+};
+FW_REGISTER_COMPONENT(Beats)
 
 float PitchOf(const Transform* t) {
   Vec3 e = t->localEulerAngles();
@@ -146,6 +172,83 @@ TEST_F(AnimatorClipTest, APartTheModelLacksIsNamedOnceAndTheOthersStillMove) {
   EXPECT_EQ(log.Count("has no part 'LegL'"), 1);
 }
 
+TEST_F(AnimatorClipTest, AFigureNobodyDrawsKeepsItsClockAndEventsButNotItsPoseUntilItIsDrawn) {
+  Put("animators/stepping_rig", kSteppingRig);
+  struct Figure {
+    Animator* animator;
+    Transform* body;
+    Transform* arm;
+    MeshRenderer* mesh;
+    Beats* beats;
+  };
+  // Root (Animator, Beats) > Body (a box) > ArmR.
+  auto make = [this](Animator::CullingMode mode) {
+    GameObject* root = CreateGameObject("Figure");
+    Figure f{};
+    f.body = CreateGameObject("Body")->transform();
+    f.body->SetParent(root->transform(), false);
+    f.arm = CreateGameObject("ArmR")->transform();
+    f.arm->SetParent(f.body, false);
+    f.mesh = f.body->gameObject()->AddComponent<MeshRenderer>();
+    f.beats = root->AddComponent<Beats>();
+    f.animator = root->AddComponent<Animator>();
+    f.animator->cullingMode = mode;
+    f.animator->controller = Resources::Load<AnimatorController>("animators/stepping_rig");
+    return f;
+  };
+  auto samePose = [](const Figure& a, const Figure& b) {
+    return glm::distance(a.body->localPosition, b.body->localPosition) < 1e-5f &&
+           std::abs(glm::dot(a.arm->localRotation, b.arm->localRotation)) > 1 - 1e-6f;
+  };
+  const Figure seen = make(Animator::CullingMode::AlwaysAnimate);
+  const Figure unseen = make(Animator::CullingMode::CullUpdateTransforms);
+  Frames(1);
+  EXPECT_TRUE(samePose(seen, unseen)) << "the first update poses, so a figure shows its clip when it appears";
+  const Vec3 bodyHeld = unseen.body->localPosition;
+  const Quat armHeld = unseen.arm->localRotation;
+
+  Frames(40);
+  EXPECT_TRUE(unseen.animator->culledLastUpdate());
+  EXPECT_FALSE(seen.animator->culledLastUpdate());
+  EXPECT_GT(seen.body->localPosition.y, bodyHeld.y + 0.05f) << "the clip moved on";
+  EXPECT_EQ(unseen.body->localPosition, bodyHeld) << "but the unseen parts stay where they stood";
+  EXPECT_EQ(unseen.arm->localRotation, armHeld);
+  EXPECT_DOUBLE_EQ(unseen.animator->stateTime(), seen.animator->stateTime());
+  EXPECT_EQ(unseen.beats->steps, 1);
+  EXPECT_EQ(seen.beats->steps, 1);
+
+  // Transitions, events and clip ends go on unseen.
+  seen.animator->SetTrigger("Strike");
+  unseen.animator->SetTrigger("Strike");
+  Frames(20);
+  EXPECT_TRUE(unseen.animator->IsInState("Strike"));
+  EXPECT_EQ(unseen.beats->strikes, 1);
+  Frames(20);
+  EXPECT_TRUE(unseen.animator->IsInState("Walk")) << "the strike ended and walked on";
+  EXPECT_TRUE(seen.animator->IsInState("Walk"));
+  EXPECT_DOUBLE_EQ(unseen.animator->stateTime(), seen.animator->stateTime());
+  EXPECT_EQ(unseen.arm->localRotation, armHeld);
+
+  // Drawing something else is not drawing the figure.
+  GameObject* other = CreateGameObject("Other");
+  other->AddComponent<MeshRenderer>()->MarkDrawn();
+  GfxSystem::Get().MarkFrameDrawn();
+  Frames(1);
+  EXPECT_TRUE(unseen.animator->culledLastUpdate());
+
+  // Drawn in one frame, posed in the next where the clip is; unseen again after.
+  unseen.mesh->MarkDrawn();
+  GfxSystem::Get().MarkFrameDrawn();
+  Frames(1);
+  EXPECT_FALSE(unseen.animator->culledLastUpdate());
+  EXPECT_TRUE(samePose(seen, unseen));
+  Frames(10);
+  EXPECT_TRUE(unseen.animator->culledLastUpdate());
+  EXPECT_FALSE(samePose(seen, unseen));
+  unseen.animator->WritePose();
+  EXPECT_TRUE(samePose(seen, unseen)) << "a pose asked for is written at once";
+}
+
 TEST(AnimatorControllerTracks, EveryAnimatedPathIsListedOnce) {
   std::string error;
   auto c = AnimatorController::FromJson(Json::parse(kRigController), "rig", &error);
@@ -153,15 +256,17 @@ TEST(AnimatorControllerTracks, EveryAnimatedPathIsListedOnce) {
   EXPECT_EQ(c->parts, (std::vector<std::string>{"Body", "Body/ArmR", "LegL"}));
   const auto& strike = c->states[static_cast<std::size_t>(c->FindState("Strike"))];
   ASSERT_EQ(strike.tracks.size(), 2u);
-  for (const auto& t : strike.tracks) EXPECT_TRUE(c->parts[static_cast<std::size_t>(t.part)] == "Body" ||
-                                                  c->parts[static_cast<std::size_t>(t.part)] == "Body/ArmR");
+  for (const auto& t : strike.tracks)
+    EXPECT_TRUE(c->parts[static_cast<std::size_t>(t.part)] == "Body" ||
+                c->parts[static_cast<std::size_t>(t.part)] == "Body/ArmR");
   EXPECT_FLOAT_EQ(c->crossFade, 0.2f);
 }
 
 TEST(AnimatorControllerTracks, RotationsTakeTheShorterWay) {
   std::string error;
   auto c = AnimatorController::FromJson(
-      Json::parse(R"({"states": [{"name": "Turn", "length": 1, "tracks": {"Head": {"rotation": [[0, [0, 170, 0]], [1, [0, -170, 0]]]}}}]})"),
+      Json::parse(
+          R"({"states": [{"name": "Turn", "length": 1, "tracks": {"Head": {"rotation": [[0, [0, 170, 0]], [1, [0, -170, 0]]]}}}]})"),
       "turn", &error);
   ASSERT_TRUE(c) << error;
   Quat q;
@@ -177,7 +282,8 @@ TEST(AnimatorControllerTracks, BadTrackDataNamesWhereItIs) {
   const Case cases[] = {
       {R"({"Arm": {"twist": [[0, [0, 0, 0]]]}})", "states/0/tracks/Arm/twist: unknown key"},
       {R"({"Arm": {"rotation": [[1.5, [0, 0, 0]]]}})", "states/0/tracks/Arm/rotation/0: expected a time from 0"},
-      {R"({"Arm": {"position": [[0.5, [0, 0, 0]], [0.2, [0, 1, 0]]]}})", "states/0/tracks/Arm/position/1: key times must not fall"},
+      {R"({"Arm": {"position": [[0.5, [0, 0, 0]], [0.2, [0, 1, 0]]]}})",
+       "states/0/tracks/Arm/position/1: key times must not fall"},
       {R"({"Arm": {"scale": [[0, [1, 1]]]}})", "states/0/tracks/Arm/scale/0: expected [x, y, z]"},
       {R"({"Arm": {"scale": [0, [1, 1, 1]]}})", "states/0/tracks/Arm/scale/0: expected [time, [x, y, z]]"},
       {R"({"/Arm": {}})", "states/0/tracks//Arm: expected a part path"},
@@ -190,7 +296,8 @@ TEST(AnimatorControllerTracks, BadTrackDataNamesWhereItIs) {
     EXPECT_NE(error.find(c.error), std::string::npos) << c.tracks << " gave: " << error;
   }
   std::string error;
-  EXPECT_FALSE(AnimatorController::FromJson(Json::parse(R"({"crossFade": -1, "states": [{"name": "S"}]})"), "bad", &error));
+  EXPECT_FALSE(
+      AnimatorController::FromJson(Json::parse(R"({"crossFade": -1, "states": [{"name": "S"}]})"), "bad", &error));
   EXPECT_NE(error.find("crossFade"), std::string::npos) << error;
 }
 

@@ -55,14 +55,16 @@ class MobModels : public fw::test::EngineTest {
     ASSERT_TRUE(gc);
   }
 
-  // A copy of a mob template standing in the open, its own behaviour switched off so only the
-  // animator and physics move it.
-  GameObject* Spawn(const std::string& type, const Vec3& where) {
+  // A copy of a mob template standing in the open. Headless no camera draws it, so its animator
+  // is told to pose it anyway unless a test asks for the shipped culling.
+  GameObject* Spawn(const std::string& type, const Vec3& where,
+                    Animator::CullingMode culling = Animator::CullingMode::AlwaysAnimate) {
     std::string error;
     GameObject* tpl = engine().scenes().GetTemplate("mobs/" + type, &error);
     EXPECT_TRUE(tpl) << error;
     if (!tpl) return nullptr;
     GameObject* mob = Instantiate(tpl, where, Quat(1, 0, 0, 0));
+    if (auto* a = mob->GetComponentInChildren<Animator>(true)) a->cullingMode = culling;
     return mob;
   }
   static Transform* ModelOf(GameObject* mob) { return mob->transform()->Find("Pivot/Model"); }
@@ -187,7 +189,8 @@ TEST_F(MobModels, TheBuildsDifferFromTypeToType) {
     for (std::size_t j = i + 1; j < sizes.size(); ++j) {
       const Vec3 a = sizes[i].second, b = sizes[j].second;
       const Vec3 ratio = glm::max(a, b) / glm::max(glm::min(a, b), Vec3(1e-3f));
-      EXPECT_GT(std::max({ratio.x, ratio.y, ratio.z}), 1.08f) << sizes[i].first << " and " << sizes[j].first << " look alike";
+      EXPECT_GT(std::max({ratio.x, ratio.y, ratio.z}), 1.08f)
+          << sizes[i].first << " and " << sizes[j].first << " look alike";
     }
   }
   auto height = [&](const char* type) {
@@ -229,6 +232,32 @@ TEST_F(MobModels, ArmourComesOffPieceByPieceAsHitsLandAndFallsToTheGround) {
     Seconds(0.6);
     EXPECT_FALSE(dropped) << "and is gone a second after it came off";
   }
+}
+
+TEST_F(MobModels, AnUnseenMobsArmourComesOffFromWhereItsClipHasTheLimbs) {
+  // Two knights in step, one posed every frame and one left unposed as nobody draws it; each
+  // loses the pauldron on its sword arm at the same moment of the clip.
+  auto pauldronDrop = [&](Animator::CullingMode culling, float x) {
+    GameObject* mob = Spawn("knight", Vec3(x, 0, 30), culling);
+    auto* enemy = mob->GetComponent<Enemy>();
+    enemy->SetEnabled(false);
+    Ref<GameObject> pauldron = ModelOf(mob)->Find("Rig/Body/ArmR/ShoulderR")->gameObject();
+    enemy->armors = {pauldron};
+    return std::pair{mob, enemy};
+  };
+  auto [posed, posedEnemy] = pauldronDrop(Animator::CullingMode::AlwaysAnimate, -3);
+  auto [unseen, unseenEnemy] = pauldronDrop(Animator::CullingMode::CullUpdateTransforms, 3);
+  Frames(25);
+  ASSERT_TRUE(unseen->GetComponentInChildren<Animator>()->culledLastUpdate());
+  posedEnemy->KillMe(Vec3(-3, 1, 30), 101);
+  unseenEnemy->KillMe(Vec3(3, 1, 30), 102);
+  ASSERT_TRUE(posedEnemy->curArmor && unseenEnemy->curArmor);
+  const Transform* a = posedEnemy->curArmor->transform();
+  const Transform* b = unseenEnemy->curArmor->transform();
+  EXPECT_LT(
+      glm::distance(a->position() - posed->transform()->position(), b->position() - unseen->transform()->position()),
+      1e-3f);
+  EXPECT_GT(std::abs(glm::dot(a->rotation(), b->rotation())), 1 - 1e-5f);
 }
 
 TEST_F(MobModels, TheDeathThrowFollowsTheSameCourseAtThirtyAndAHundredAndTwentyFramesASecond) {
