@@ -1,8 +1,8 @@
 // The one look of the UI kit, applied by the UiSystem when it makes draw items: plain panels and
 // buttons (sprites without a picture) get rounded corners, a plain button stands on a darker lip
 // that it sinks onto while pressed and greys out while disabled, and light text gets a soft dark
-// shadow so it reads over a busy scene. Pictures keep their own shape. Sizes are UI units of the
-// 1080×1920 reference screen.
+// shadow so it reads over a busy scene; no text is drawn smaller than a phone player can read.
+// Pictures keep their own shape. Sizes are UI units of the 1080×1920 reference screen.
 #pragma once
 
 namespace fw {
@@ -17,6 +17,10 @@ struct UiStyle {
   float disabledAlpha = 0.7f;      // and its alpha
   float textShadowOffset = 0.06f;  // of the font size, down and to the right
   float textShadowAlpha = 0.5f;    // of the text's alpha; only text lighter than mid-grey has one
+  // A label's text is drawn at least this tall (its font size is the line height): 2.3 % of the
+  // reference height, a line of about 14 pt on a 375 pt wide phone, above the 2.2 % the panels are
+  // held to. Smaller sizes in data read as "as small as the style allows".
+  float minTextSize = 44.0f;
 
   static const UiStyle& Default();
 };

@@ -485,7 +485,7 @@ void UiSystem::CollectDrawables(std::vector<UiDrawItem>& out) {
         if (label->text.empty()) continue;
         item.kind = UiDrawItem::Kind::Text;
         item.text = label->displayText();
-        item.fontSize = static_cast<float>(label->fontSize);
+        item.fontSize = std::max(static_cast<float>(label->fontSize), style.minTextSize);
         item.align = label->alignment;
         item.wrap = label->wraps();
         item.lineSpacing = label->lineSpacing;

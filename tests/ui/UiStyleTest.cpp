@@ -1,5 +1,6 @@
 // The UI style as the UiSystem hands it to the renderer: rounded plain sprites, the ledge a plain
-// button stands on and how its pressed and disabled looks replace it, and the shadow of light text.
+// button stands on and how its pressed and disabled looks replace it, the shadow of light text and
+// the smallest size text is drawn at.
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
@@ -94,6 +95,24 @@ TEST_F(UiStyleTest, LightTextGetsAShadowAndDarkTextDoesNot) {
   EXPECT_NEAR(light[0].shadowOffset, 50.0f * style.textShadowOffset, 1e-4f);
   EXPECT_GT(light[0].shadowAlpha, 0.0f);
   EXPECT_FLOAT_EQ(dark[0].shadowOffset, 0.0f);
+}
+
+TEST_F(UiStyleTest, TextIsNeverDrawnBelowTheStylesSmallestSize) {
+  LoadScene(R"({"objects": [{"name": "Canvas", "components": [{"type": "UiRoot"}], "children": [
+    {"name": "Tiny", "components": [{"type": "Label", "fields": {"text": "Daily", "fontSize": 26}}]},
+    {"name": "AtTheFloor", "components": [{"type": "Label", "fields": {"text": "Daily", "fontSize": 44}}]},
+    {"name": "Big", "components": [{"type": "Label", "fields": {"text": "WIN", "fontSize": 110}}]}]}]})");
+  Frames(1);
+  ASSERT_GE(style.minTextSize, 0.022f * 1920.0f) << "below the readable height of a 9:16 phone";
+  const struct {
+    const char* name;
+    float drawn;
+  } cases[] = {{"Tiny", style.minTextSize}, {"AtTheFloor", 44.0f}, {"Big", 110.0f}};
+  for (const auto& c : cases) {
+    const std::vector<UiDrawItem> items = ItemsOf(c.name);
+    ASSERT_EQ(items.size(), 1u) << c.name;
+    EXPECT_FLOAT_EQ(items[0].fontSize, c.drawn) << c.name;
+  }
 }
 
 }  // namespace

@@ -647,7 +647,7 @@ def ui():
             sprite('TowerHpBack', (0, -92), 560, 30, '#00000090', depth=1),
             sprite('TowerHp', (0, -92), 560, 30, '#e84848', oid='towerHpFill', fill='Horizontal', depth=2),
         ]),
-        button('PauseButton', (90, -350), '||', [call('pause', 'PauseMenu', 'Pause')], w=110, h=110, color='#00000090',
+        button('PauseButton', (125, -350), '||', [call('pause', 'PauseMenu', 'Pause')], w=110, h=110, color='#00000090',
                size=56, anchor='TopLeft'),
         sprite('AlarmIcon', (0, -300), 140, 140, '#ff3030', oid='alarmIcon', active=False, anchor='Top', children=[
             label('Mark', (0, 0), '!', size=110, w=120, h=130)]),

@@ -66,11 +66,16 @@ def dialog(name, oid, title, body, buttons, amount=None):
 
 # ---- Achievements.
 
+ROW_HEIGHT = 206  # an achievement row; the window's grid steps 14 more
+
+
 def achieve_row(name, color, dots, daily):
     """One row: icon, name and progress, bar, dots per reward level, the reward with its currency
     icon and take button, and the mark shown once every reward is taken."""
     d = PANEL + 3
-    dot_objs = [sprite('Dot%d' % i, (-300 + 44 * i, -62), 28, 28, '#ffe060', d + 1, oid='dot%d' % i, active=False)
+    # Rows are tall enough for a name and progress on two lines of the smallest type and a DAILY tag
+    # over the icon.
+    dot_objs = [sprite('Dot%d' % i, (-300 + 44 * i, -78), 28, 28, '#ffe060', d + 1, oid='dot%d' % i, active=False)
                 for i in range(dots)]
     take = button('Take', (0, -40), 'TAKE', [call('row', 'Achieve', 'GetReward')], d + 2, w=200, h=76, size=40,
                   oid='btnGet', active=False)
@@ -80,17 +85,17 @@ def achieve_row(name, color, dots, daily):
                  [sprite('CurrencyIcon', (-70, 40), 44, 44, CRYSTAL, d + 1, oid='currencyIcon', rot=45),
                   label('Amount', (20, 40), '0', d + 1, size=44, color='#ffe060', w=140, h=60, oid='rewardAmount'),
                   take], oid='btnGetParent')
-    kids = [sprite('Back', (0, 0), 980, 176, color, PANEL + 2),
-            sprite('Icon', (-420, 0), 100, 100, '#e0a030', d, oid='icon'),
-            label('Label', (-70, 42), '', d, size=38, w=560, h=60, align='MiddleLeft', oid='label'),
-            obj('Bar', (-70, -8), [comp('Widget', width=560, height=30, depth=d)], [
+    kids = [sprite('Back', (0, 0), 980, ROW_HEIGHT, color, PANEL + 2),
+            sprite('Icon', (-420, -18), 100, 100, '#e0a030', d, oid='icon'),
+            label('Label', (-60, 44), '', d, size=44, w=580, h=100, align='MiddleLeft', oid='label'),
+            obj('Bar', (-70, -40), [comp('Widget', width=560, height=30, depth=d)], [
                 sprite('BarBack', (0, 0), 560, 30, '#101828', d),
                 sprite('Fill', (0, 0), 560, 30, '#40c060', d + 1, fill='Horizontal', oid='statusFill')]),
             reward,
             label('Complete', (360, 0), 'DONE!', d + 1, size=48, color='#80ff90', w=240, h=80, oid='complete', active=False)]
     if daily:
-        kids.append(label('Daily', (-420, 62), 'DAILY', d + 1, size=26, color='#ffe060', w=110, h=40))
-    return obj(name, None, [comp('Widget', width=980, height=176, depth=PANEL + 2),
+        kids.append(label('Daily', (-420, 70), 'DAILY', d + 1, size=44, color='#ffe060', w=150, h=50))
+    return obj(name, None, [comp('Widget', width=980, height=ROW_HEIGHT, depth=PANEL + 2),
                             comp('Achieve', icon=ref('icon'), label=ref('label'), rewardAmount=ref('rewardAmount'),
                                  statusFill=ref('statusFill'), dots=[ref('dot%d' % i) for i in range(dots)],
                                  btnGet=ref('btnGet'), btnGetParent=ref('btnGetParent'), currencyIcon=ref('currencyIcon'),
@@ -124,7 +129,7 @@ def achievements_window():
     return panel('AchievementsWindow', 'achievementsWindow', d, '#000000c0', [
                       sprite('Frame', (0, 0), 1040, 1780, '#1c2438', d + 1),
                       label('Title', (0, 800), 'ACHIEVEMENTS', d + 3, size=80, w=900, h=120),
-                      obj('Grid', (0, 660), [comp('Grid', cellWidth=980, cellHeight=190, maxPerLine=1, pivot='Top')],
+                      obj('Grid', (0, 660), [comp('Grid', cellWidth=980, cellHeight=ROW_HEIGHT + 14, maxPerLine=1, pivot='Top')],
                           oid='achievesGrid'),
                       button('Close', (0, -800), 'CLOSE', [call('economy', 'AchieveManager', 'CloseAchievementsWindow')],
                              d + 3, color='#8a3030', oid='achievementsClose')])

@@ -400,8 +400,8 @@ def shop_template():
     dots = []
     for p in range(page_count):
         x = (p - (page_count - 1) / 2) * 70
-        dots.append(ui_sprite('DotBack%d' % p, (x, -430), 36, 36, color='#ffffff50', depth=42))
-        dots.append(ui_sprite('Dot%d' % p, (x, -430), 36, 36, color='#ffe060', depth=43, oid='dot%d' % p, active=(p == 0)))
+        dots.append(ui_sprite('DotBack%d' % p, (x, -415), 36, 36, color='#ffffff50', depth=42))
+        dots.append(ui_sprite('Dot%d' % p, (x, -415), 36, 36, color='#ffe060', depth=43, oid='dot%d' % p, active=(p == 0)))
     panel = obj('ShopPanel', oid='shopPanel', active=False, comps=[
         comp('Widget', width=1080, height=1920, depth=40, blocksTouches=True),
         comp('PanelSwitch', hide=[ref('shopPanel')])], children=[
@@ -410,9 +410,10 @@ def shop_template():
         ui_sprite('MoneyCoin', (-90, 660), 70, 70, 'coin', depth=42),
         ui_label('Money', (40, 660), '0', size=60, color='#ffe060', w=260, h=80, depth=45, oid='shopMoney'),
         ] + pages + dots + [
-        ui_button('Left', (-485, 100), '<', [uicall('shop', 'ShopManager', 'SkinsLeft')], w=110, h=200, color='#3a4a7a', size=80,
+        # The page arrows flank the page dots: beside the items they would touch the screen's edges.
+        ui_button('Left', (-300, -415), '<', [uicall('shop', 'ShopManager', 'SkinsLeft')], w=150, h=104, color='#3a4a7a', size=72,
                   oid='pageLeft'),
-        ui_button('Right', (485, 100), '>', [uicall('shop', 'ShopManager', 'SkinsRight')], w=110, h=200, color='#3a4a7a', size=80,
+        ui_button('Right', (300, -415), '>', [uicall('shop', 'ShopManager', 'SkinsRight')], w=150, h=104, color='#3a4a7a', size=72,
                   oid='pageRight'),
         ui_button('Buy', (0, -570), 'GET A RANDOM SKIN', [uicall('shop', 'ShopManager', 'RandomizeCategory')], w=760, h=160,
                   color='#3a9a3a', size=52, oid='btnBuy'),
