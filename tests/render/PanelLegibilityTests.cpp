@@ -1,5 +1,6 @@
-// Every panel of the shipped battle scene reads on a phone. In every state its panels can be in
-// (the states play reaches, and each window no state shows, on its own), at 9:16, 9:19.5 and 3:4:
+// Every panel of the shipped game reads on a phone. In every state the battle's panels can be in
+// (the states play reaches, and each window no state shows, on its own) and in the scenes the
+// settings open, at 9:16, 9:19.5 and 3:4:
 // - every button a finger can reach and every drawn text lies inside the screen less a safe margin,
 //   clear of rounded corners, a notch's sides and the system's gesture bar;
 // - every drawn text is at least a readable height.
@@ -191,6 +192,18 @@ TEST_P(PanelLegibility, EveryButtonAndTextOfEveryPanelStateIsInsideTheSafeAreaAn
     ShowAlone(path);
     if (HasFatalFailure()) return;
     CheckState("panel " + path + " shown alone", nullptr);
+  }
+  // The scenes the settings open hold themselves to the same.
+  for (const char* button : {"Painting", "Demos"}) {
+    Fresh();
+    Tap("UI Root/StartPanel/SettingsButton");
+    Frames(30);
+    Tap((std::string("UI Root/Settings/Window/") + button).c_str());
+    for (int i = 0; i < 600 && (i < 2 || engine().scenes().IsLoading()); ++i) Frames(1);
+    Frames(5);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(engine().scenes().active().name(), button);
+    CheckState(std::string("the ") + button + " scene", nullptr);
   }
   const float minText = MinTextPixels(glm::vec2(UiSystem::Get().screenSize()));
   for (const auto& [path, size] : small_)

@@ -97,9 +97,9 @@ def button(name, x, y, caption, method, argument=None, color="#3a5a8a"):
     if argument is not None:
         call["argument"] = argument
     return {"name": name, "position": [x, y, 0], "components": [
-        {"type": "UiSprite", "fields": {"width": 240, "height": 100, "color": color, "depth": 51}},
+        {"type": "UiSprite", "fields": {"width": 220, "height": 100, "color": color, "depth": 51}},
         {"type": "Button", "fields": {"onClick": [call]}}],
-        "children": [label("Caption", [0, 0, 0], caption, 36, 230, 90)]}
+        "children": [label("Caption", [0, 0, 0], caption, 36, 210, 90)]}
 
 
 def panel():
@@ -109,29 +109,30 @@ def panel():
              ("MuteFx", "Effects off", "SetFxMuted", True), ("UnmuteFx", "Effects on", "SetFxMuted", False)]]
     children = [{"name": "Backdrop", "position": [0, -800, 0], "components": [
         {"type": "UiSprite", "fields": {"width": 1080, "height": 320, "color": "#101820c0", "depth": 50}}]}]
+    # Everything a finger or an eye needs keeps clear of the screen's rounded corners and edges.
     for r, row in enumerate(rows):
         for i, (name, caption, method, arg) in enumerate(row):
-            children.append(button(name, -390 + i * 260, -730 - r * 130, caption, method, arg))
-    # Microphone meter along the top.
+            children.append(button(name, -360 + i * 240, -710 - r * 120, caption, method, arg))
+    # Microphone meter along the top, beside the back button.
     children += [
-        label("MicLabel", [0, 880, 0], "Microphone 0.000", 48, 800, 70, color="#202020", oid="micLabel"),
-        {"name": "MicTrack", "position": [0, 820, 0], "components": [
-            {"type": "UiSprite", "fields": {"width": 800, "height": 36, "color": "#404850", "depth": 51}}]},
-        {"name": "MicBar", "id": "micBar", "position": [0, 820, 0], "components": [
-            {"type": "UiSprite", "fields": {"type": "Filled", "width": 800, "height": 36, "color": "#30c060",
+        label("MicLabel", [120, 880, 0], "Microphone 0.000", 48, 560, 70, color="#202020", oid="micLabel"),
+        {"name": "MicTrack", "position": [120, 820, 0], "components": [
+            {"type": "UiSprite", "fields": {"width": 560, "height": 36, "color": "#404850", "depth": 51}}]},
+        {"name": "MicBar", "id": "micBar", "position": [120, 820, 0], "components": [
+            {"type": "UiSprite", "fields": {"type": "Filled", "width": 560, "height": 36, "color": "#30c060",
                                             "depth": 52, "fillAmount": 0}}]},
     ]
     # The names, down the left side.
     children += [
-        label("NamesTitle", [-360, 640, 0], "<b>Names</b>", 48, 340, 70, color="#202020"),
-        {"name": "Names", "position": [-360, 300, 0], "components": [
-            {"type": "Label", "fields": {"text": "", "fontSize": 44, "color": "#203040", "width": 340, "height": 620,
+        label("NamesTitle", [-320, 640, 0], "<b>Names</b>", 48, 340, 70, color="#202020"),
+        {"name": "Names", "position": [-320, 300, 0], "components": [
+            {"type": "Label", "fields": {"text": "", "fontSize": 44, "color": "#203040", "width": 320, "height": 620,
                                          "depth": 52, "alignment": "UpperLeft", "overflow": "ResizeFreely"}},
             {"type": "NameGenDemo", "fields": {"nameGenObject": {"ref": "nameGen"}}}]},
     ]
     # The touch rotator on the right: press the pad and circle the finger.
     children += [
-        {"name": "RotatorPad", "position": [350, 380, 0], "components": [
+        {"name": "RotatorPad", "position": [330, 380, 0], "components": [
             {"type": "UiSprite", "fields": {"width": 320, "height": 320, "color": "#c8d2dc", "depth": 51}},
             {"type": "PressRelay", "fields": {
                 "onPress": [{"target": {"ref": "rotator"}, "component": "EditorRotator", "method": "OnPress", "argument": True}],
@@ -141,13 +142,13 @@ def panel():
                  {"type": "UiSprite", "fields": {"width": 260, "height": 44, "color": "#e05030", "depth": 52}}],
               "children": [{"name": "Tip", "position": [120, 0, 0], "components": [
                   {"type": "UiSprite", "fields": {"width": 60, "height": 90, "color": "#e05030", "depth": 52}}]}]}]},
-        label("RotatorCaption", [350, 190, 0], "Press and turn", 40, 340, 60, color="#202020"),
-        popup_button("Records", [350, 640, 0], "RECORDS", {"toOpen": "recordsWindow"}),
+        label("RotatorCaption", [330, 190, 0], "Press and turn", 40, 340, 60, color="#202020"),
+        popup_button("Records", [330, 640, 0], "RECORDS", {"toOpen": "recordsWindow"}),
     ]
     # Top left: back to the battle, loaded in the background like any scene change.
     children.append({"name": "Back", "id": "backToBattle", "components": [
         {"type": "UiSprite", "fields": {"width": 200, "height": 100, "color": "#606060", "depth": 51, "anchor": "TopLeft",
-                                        "anchorOffset": [120, -70]}},
+                                        "anchorOffset": [160, -110]}},
         {"type": "Button", "fields": {"onClick": [{"target": {"ref": "backToBattle"}, "component": "LoadLevelOnClickAsync",
                                                    "method": "OnClick"}]}},
         {"type": "LoadLevelOnClickAsync", "fields": {"levelName": "Battle"}}],

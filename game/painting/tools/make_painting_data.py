@@ -109,7 +109,7 @@ if __name__ == "__main__":
 
 # --- the panel ----------------------------------------------------------------------------------
 
-def button(name, x, y, caption, target, component, method, argument=None, color="#3a5a8a", w=190, h=100):
+def button(name, x, y, caption, target, component, method, argument=None, color="#3a5a8a", w=180, h=100):
     call = {"target": {"ref": target}, "component": component, "method": method}
     if argument is not None:
         call["argument"] = argument
@@ -122,7 +122,8 @@ def button(name, x, y, caption, target, component, method, argument=None, color=
 
 
 def panel():
-    xs = [-420, -210, 0, 210, 420]
+    # Five columns and the bottom row clear of the screen's rounded corners and edges.
+    xs = [-400, -200, 0, 200, 400]
     rows = [
         [("Paint", "PAINT", "gui", "GUIManager", "SetBrushMode", True, "#c07020"),
          ("Decal", "DECAL", "gui", "GUIManager", "SetBrushMode", False, "#7030a0"),
@@ -143,10 +144,10 @@ def panel():
     children = [{"name": "Backdrop", "position": [0, -680, 0], "components": [
         {"type": "UiSprite", "fields": {"width": 1080, "height": 580, "color": "#101820c0", "depth": 40}}]}]
     for r, row in enumerate(rows):
-        y = -620 - r * 120
+        y = -605 - r * 115
         for i, (name, caption, target, comp, method, arg, color) in enumerate(row):
             children.append(button(name, xs[i], y, caption, target, comp, method, arg, color))
-    children.append({"name": "Size", "id": "sizeSlider", "position": [0, -495, 0], "components": [
+    children.append({"name": "Size", "id": "sizeSlider", "position": [0, -490, 0], "components": [
         {"type": "Widget", "fields": {"width": 800, "height": 70, "depth": 41}},
         {"type": "Slider", "fields": {"value": 1.0, "foreground": {"ref": "sizeFill"}, "background": {"ref": "sizeTrack"},
                                       "onChange": [{"target": {"ref": "gui"}, "component": "GUIManager",
@@ -161,7 +162,7 @@ def panel():
         {"type": "Label", "fields": {"text": "<b>Mode:</b><color=orange>PAINT</color>", "fontSize": 72,
                                      "color": "#202020", "width": 1000, "height": 110, "depth": 42,
                                      "alignment": "MiddleCenter"}}]})
-    children.append({"name": "SizeCaption", "position": [0, -430, 0], "components": [
+    children.append({"name": "SizeCaption", "position": [0, -425, 0], "components": [
         {"type": "Label", "fields": {"text": "Brush size", "fontSize": 40, "color": "#ffffff", "width": 600,
                                      "height": 60, "depth": 42, "alignment": "MiddleCenter"}}]})
     children.append(back_button())
@@ -176,7 +177,7 @@ def back_button():
     """Top left: back to the battle, loaded in the background like any scene change."""
     return {"name": "Back", "id": "backToBattle", "components": [
         {"type": "UiSprite", "fields": {"width": 200, "height": 100, "color": "#606060", "depth": 41, "anchor": "TopLeft",
-                                        "anchorOffset": [120, -70]}},
+                                        "anchorOffset": [160, -110]}},
         {"type": "Button", "fields": {"onClick": [{"target": {"ref": "backToBattle"}, "component": "LoadLevelOnClickAsync",
                                                    "method": "OnClick"}]}},
         {"type": "LoadLevelOnClickAsync", "fields": {"levelName": "Battle"}}],
