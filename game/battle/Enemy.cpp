@@ -6,12 +6,12 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/TweenScale.h"
 #include "engine/core/Engine.h"
-#include "engine/gfx/WorldText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/gfx/WorldText.h"
 #include "engine/reflect/Instantiate.h"
 #include "game/battle/BattleFx.h"
 #include "game/battle/BattleHooks.h"
@@ -195,6 +195,7 @@ void Enemy::KillMe(Vec3 hitPoint, int touchNumber) {
     touchNum = touchNumber;
     touchTimer = kRehitSeconds;
     BossProcess();
+    if (HP > 0) Flinch();
   }
   if (HP > 0) return;
   ShowKill();
@@ -208,6 +209,17 @@ void Enemy::ShowStrike(Vec3 hitPoint) {
   if (!gc || !gc->strikeEffect) return;
   GameObject* spark = Instantiate(gc->strikeEffect.Get(), hitPoint, FacingCamera());
   if (HitEffect* he = spark ? spark->GetComponent<HitEffect>() : nullptr) he->SetText(1);
+}
+
+void Enemy::Flinch() {
+  Animator* a = animator;
+  // Controllers without the reaction (older data) keep the mob moving as it was.
+  if (!a || !a->HasParameter("Flinch")) return;
+  // Only states the controller can reel from: a trigger no transition takes would wait and fire by
+  // surprise later. The climbing samurai plays its climbing blow, which has no reaction.
+  const bool moving = animState == AnimState::Move || animState == AnimState::Fly ||
+                      (animState == AnimState::Climb && !FindBoss(4, boss4));
+  if (moving) a->SetTrigger("Flinch");
 }
 
 void Enemy::ShowKill() {
@@ -271,7 +283,8 @@ void Enemy::LoseArmor() {
   // The piece stays in the world and falls apart.
   piece->transform()->SetParent(nullptr, true);
   piece->layer = kIgnoreRaycastLayer;
-  for (Transform* child : std::vector<Transform*>(piece->transform()->children())) fx::AddBody(child->gameObject(), false);
+  for (Transform* child : std::vector<Transform*>(piece->transform()->children()))
+    fx::AddBody(child->gameObject(), false);
   Destroy(piece, 1);
 }
 

@@ -28,7 +28,16 @@ class Enemy : public Component {
  public:
   FW_COMPONENT(Enemy)
 
-  enum class AnimState { Move = 0, Climb = 1, Fight = 2, Fly = 3, Die = 4, FightGround = 5, SmithAttack = 6, Default = 7 };
+  enum class AnimState {
+    Move = 0,
+    Climb = 1,
+    Fight = 2,
+    Fly = 3,
+    Die = 4,
+    FightGround = 5,
+    SmithAttack = 6,
+    Default = 7
+  };
 
   int HP = 1;
   float speed = 5;
@@ -81,6 +90,9 @@ class Enemy : public Component {
   // The battle's strike and kill effects, where a stroke lands and where the mob falls.
   void ShowStrike(Vec3 hitPoint);
   void ShowKill();
+  // A stroke the mob survives makes a walking, climbing or flying figure reel ("Flinch"); a blow, a
+  // boss attack and a fall play on.
+  void Flinch();
   void LeaveWaypoint();
   // The first component of this mob implementing the boss hook of the given kind (1..4), or null.
   IBossBehaviour* FindBoss(int kind, Ref<Component>& cache);

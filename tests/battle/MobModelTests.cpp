@@ -1,7 +1,7 @@
 // The shipped mob figures and their motion: every mob type stands on a rig with a body, head, arms
 // and legs that its clips move; the types differ in build; armour comes off as hits land and falls;
-// and the death throw, the camera turn and the screen shake follow the same course at 30 and at 120
-// frames a second.
+// a stroke it survives makes it reel; and the death throw, the camera turn and the screen shake
+// follow the same course at 30 and at 120 frames a second.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -175,6 +175,65 @@ TEST_F(MobModels, ThePlayedClipTurnsTheLimbsOfTheFigure) {
   };
   EXPECT_GT(spread(legPoses), 30.0f) << "the running legs swing";
   EXPECT_GT(spread(armPoses), 20.0f) << "the arms swing against them";
+}
+
+// A stroke the mob survives makes it reel for a moment and then go on with what it was doing; a
+// second stroke during the reel starts it again; a killing stroke drops it at once, without a reel.
+TEST_F(MobModels, AStrokeItSurvivesMakesTheMobReelAndMoveOnAndAKillingStrokeDropsItWithoutReeling) {
+  struct Case {
+    const char* type;
+    Enemy::AnimState motion;
+    const char* playing;  // the motion's state
+    const char* reel;     // the reaction to a survived stroke, or null when the motion has none
+  };
+  const Case cases[] = {
+      {"goblin", Enemy::AnimState::Move, "Run", "FlinchRun"},
+      {"knight", Enemy::AnimState::Climb, "Climb", "FlinchClimb"},
+      {"brute", Enemy::AnimState::Fly, "Fly", "FlinchFly"},
+      {"boss_tumor", Enemy::AnimState::Move, "Run", "FlinchRun"},
+      // The climbing samurai swings its sword on the way up: the blow plays on.
+      {"boss_japan", Enemy::AnimState::Climb, "ClimbHit", nullptr},
+  };
+  const Vec3 at(0, 1, 30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    GameObject* mob = Spawn(c.type, Vec3(0, 0, 30));
+    ASSERT_TRUE(mob);
+    auto* enemy = mob->GetComponent<Enemy>();
+    auto* animator = ModelOf(mob)->gameObject()->GetComponent<Animator>();
+    ASSERT_TRUE(enemy && animator);
+    enemy->isImmortal = false;
+    enemy->HP = 3;
+    CallInFrame([&] { enemy->ChangeAnimState(c.motion); });
+    StepAt(60, 20);
+    ASSERT_EQ(animator->GetCurrentStateName(), c.playing);
+
+    CallInFrame([&] { enemy->KillMe(at, 1); });
+    EXPECT_EQ(enemy->HP, 2);
+    if (!c.reel) {
+      EXPECT_EQ(animator->GetCurrentStateName(), c.playing);
+      EXPECT_FALSE(animator->GetTrigger("Flinch")) << "no reaction left waiting to fire later";
+      Destroy(mob);
+      continue;
+    }
+    EXPECT_EQ(animator->GetCurrentStateName(), c.reel) << "the reel starts on the frame of the stroke";
+    StepAt(60, 9);
+    EXPECT_EQ(animator->GetCurrentStateName(), c.reel);
+    CallInFrame([&] { enemy->KillMe(at, 2); });
+    EXPECT_EQ(animator->GetCurrentStateName(), c.reel);
+    EXPECT_LT(animator->stateTime(), 0.05) << "a second stroke starts the reel again";
+    StepAt(60, 30);
+    EXPECT_EQ(animator->GetCurrentStateName(), c.playing) << "the mob goes back to its motion";
+
+    // The last hit point: straight into the fall.
+    enemy->HP = 1;
+    CallInFrame([&] { enemy->KillMe(at, 3); });
+    EXPECT_TRUE(enemy->isKilled);
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_EQ(animator->GetCurrentStateName(), "Die") << "frame " << i;
+      StepAt(60, 1);
+    }
+  }
 }
 
 TEST_F(MobModels, TheBuildsDifferFromTypeToType) {

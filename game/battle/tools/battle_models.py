@@ -295,6 +295,33 @@ def climb_strike_motion(s, at):
     return m
 
 
+def flinch_motion(s, motion):
+    """A stroke that does not kill: the figure keeps its motion's pose (from the start of its cycle) and
+    reels, the body jolted forward and down, the head thrown back, the arms flung out; the jolt is at
+    its height a fifth of the way in and eases out by the end."""
+    def m(p):
+        k = _smooth(p / 0.2) if p < 0.2 else 1 - _smooth((p - 0.2) / 0.8)
+        out = {path: dict(v) for path, v in motion(p * 0.5).items()}
+
+        def add(path, key, d):
+            part = out.setdefault(path, {})
+            part[key] = tuple(a + b * k for a, b in zip(part.get(key, (0, 0, 0)), d))
+        add(BODY, 'rot', (20, 0, 8))
+        add(BODY, 'pos', (0, -0.08, 0.06))
+        add(HEAD, 'rot', (-35, 0, 0))
+        add(ARM_L, 'rot', (-25, 0, -55))
+        add(ARM_R, 'rot', (-25, 0, 55))
+        add(LEG_L, 'rot', (12, 0, 0))
+        add(LEG_R, 'rot', (-12, 0, 0))
+        return out
+    return m
+
+
+def _smooth(x):
+    x = min(1.0, max(0.0, x))
+    return x * x * (3 - 2 * x)
+
+
 def with_tracks(controller, rest, style):
     """The controller with a clip for each of its states (the states, events and lengths stay)."""
     motions = {
@@ -306,6 +333,9 @@ def with_tracks(controller, rest, style):
         'ClimbHit': lambda st: climb_strike_motion(style, st['events'][0]['time'] / st['length']),
         'HitGround': lambda st: ground_pound_motion(style, st['events'][0]['time'] / st['length']),
         'SmithAttack': lambda st: strike_motion(style, st['events'][0]['time'] / st['length'], both=True),
+        'FlinchRun': lambda st: flinch_motion(style, run_motion(style)),
+        'FlinchClimb': lambda st: flinch_motion(style, climb_motion(style)),
+        'FlinchFly': lambda st: flinch_motion(style, fly_motion(style)),
     }
     out = dict(controller)
     out['crossFade'] = 0.15

@@ -61,8 +61,13 @@ def write_materials():
 
 # --------------------------------------------------------------------------------------------
 # Animator controllers of the mobs. Every mob controller has the triggers the mob code sets:
-# Run, Climb, Hit, Fly, Die; bosses also ClimbHit, HitGround and SmithAttack. The strike clip
-# ("Hit") marks the frame of the blow with AnimationEvents.EnemyHit.
+# Run, Climb, Hit, Fly, Die, Flinch; bosses also ClimbHit, HitGround and SmithAttack. The strike clip
+# ("Hit") marks the frame of the blow with AnimationEvents.EnemyHit. Flinch (a stroke the mob
+# survives) reels a walking, climbing or flying figure for a moment and goes back to that motion; a
+# second stroke during it starts it again.
+
+FLINCH_SECONDS = 0.3
+FLINCH_FROM = ('Run', 'Climb', 'Fly')
 
 def mob_controller(strike_at, boss=False, run=0.6):
     states = [
@@ -74,6 +79,9 @@ def mob_controller(strike_at, boss=False, run=0.6):
         {'name': 'Die', 'length': 1.0},
     ]
     transitions = [{'trigger': s, 'to': s} for s in ('Run', 'Climb', 'Fly', 'Hit', 'Die')]
+    for motion in FLINCH_FROM:
+        states.append({'name': 'Flinch' + motion, 'length': FLINCH_SECONDS, 'exitTo': motion, 'canReenter': True})
+        transitions.append({'trigger': 'Flinch', 'to': 'Flinch' + motion, 'from': [motion, 'Flinch' + motion]})
     if boss:
         states += [
             {'name': 'ClimbHit', 'length': 1.2, 'loop': True, 'events': [{'time': 0.9, 'function': 'Boss4Hit'}]},
