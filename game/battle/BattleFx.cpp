@@ -76,13 +76,6 @@ void PlayFromStart(const Ref<TweenScale>& tween) {
 void SetEnabled(const Ref<TweenPosition>& tween, bool enabled) {
   if (TweenPosition* t = tween) t->SetEnabled(enabled);
 }
-void StartShake(const Ref<TweenPosition>& tween) {
-  TweenPosition* t = tween;
-  if (!t || t->enabled()) return;  // a shake under way goes on without a jump
-  // From rest, not from wherever the last shake stopped swinging.
-  t->ResetToBeginning();
-  t->PlayForward();
-}
 bool IsEnabled(const Ref<TweenPosition>& tween) {
   const TweenPosition* t = tween;
   return t && t->enabled();

@@ -55,8 +55,6 @@ std::string GetText(const Ref<WorldText>& text);
 void PlayFromStart(const Ref<TweenScale>& tween);
 void SetEnabled(const Ref<TweenPosition>& tween, bool enabled);
 bool IsEnabled(const Ref<TweenPosition>& tween);
-// Starts a camera shake from rest; one under way goes on.
-void StartShake(const Ref<TweenPosition>& tween);
 
 GameObject* ObjectOf(Collider& collider);
 GameObject* ObjectOf(const Ref<ParticleSystem>& particles);

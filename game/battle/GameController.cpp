@@ -327,8 +327,7 @@ void GameController::Describe(TypeBuilder<GameController>& t) {
       .Field("mobsToKill", &GameController::mobsToKill)
       .Field("mobsKilled", &GameController::mobsKilled)
       .Field("mobsCfgTmp", &GameController::mobsCfgTmp)
-      .Field("dangerBots", &GameController::dangerBots)
-      .Field("tremorTimer", &GameController::tremorTimer);
+      .Field("dangerBots", &GameController::dangerBots);
   t.Field("myTower", &GameController::myTower)
       .Field("towerPlayer", &GameController::towerPlayer)
       .Field("playerOk", &GameController::playerOk)
@@ -367,7 +366,7 @@ void GameController::Describe(TypeBuilder<GameController>& t) {
       .Field("camBonus", &GameController::camBonus)
       .Field("camLose", &GameController::camLose)
       .Field("moveCameraTr", &GameController::moveCameraTr)
-      .Field("tweenTremor", &GameController::tweenTremor)
+      .Field("cameraShake", &GameController::cameraShake)
       .Field("cameraTR", &GameController::cameraTR)
       .Field("touchesCount", &GameController::touchesCount)
       .Field("currentEnemy", &GameController::currentEnemy)

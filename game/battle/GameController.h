@@ -35,6 +35,7 @@
 #include "engine/reflect/TypeInfo.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSprite.h"
+#include "game/battle/CameraShake.h"
 #include "game/battle/Config.h"
 #include "game/shell/VibrationController.h"
 
@@ -88,7 +89,6 @@ class GameController : public Component {
   int mobsCfgTmp = 0;
   int dangerBots = 0;
   Ref<Component> osuBoss;  // the tumour boss being traced (implements ITumorBoss), or none
-  float tremorTimer = 0.5f;
   // The first content error found in this controller's data ("" when none); a level never starts
   // while it is set.
   std::string contentError;
@@ -137,7 +137,7 @@ class GameController : public Component {
   Ref<Transform> camBonus;
   Ref<Transform> camLose;
   Ref<TweenTransform> moveCameraTr;
-  Ref<TweenPosition> tweenTremor;
+  Ref<CameraShake> cameraShake;  // on the camera rig: the shake of a blow on the tower
   int touchesCount = 0;
   Ray ray;
   RaycastHit hit;
@@ -220,7 +220,7 @@ class GameController : public Component {
   void CameraWin();
   void CameraLose();
   void CameraBonus();
-  void Tremor();
+  void ShakeCamera();
   void Vibrate();
   static Vec3 GetScreenToGuiSpace(Vec3 pos, Transform* localSpace, const Ref<Camera>& cameraUI);
 

@@ -17,7 +17,6 @@ namespace fw::game {
 namespace {
 
 constexpr int kMaxStrokeNumber = 10000;
-constexpr float kNoShakePending = 10000;
 
 void PlaceCursor(GameController& gc, const Vec2& screen) {
   if (gc.cursor2) {
@@ -33,7 +32,6 @@ void PlaceCursor(GameController& gc, const Vec2& screen) {
 }  // namespace
 
 void GameController::TouchStep() {
-  Tremor();
   const fx::TouchState touch = fx::PrimaryTouch();
   const bool playing = isGameOn || isBonusLvlOn;
   // A touch that began on a button belongs to the UI: the scene does not see it as a stroke.
@@ -93,7 +91,8 @@ void GameController::TouchStep() {
 
 Vec3 GameController::GetScreenToGuiSpace(Vec3 pos, Transform* localSpace, const Ref<Camera>& cameraUI) {
   const Vec2 screen = fx::ScreenSize();
-  const Vec3 viewport(math::Clamp01(pos.x / std::max(screen.x, 1.0f)), math::Clamp01(pos.y / std::max(screen.y, 1.0f)), pos.z);
+  const Vec3 viewport(math::Clamp01(pos.x / std::max(screen.x, 1.0f)), math::Clamp01(pos.y / std::max(screen.y, 1.0f)),
+                      pos.z);
   const Vec3 world = fx::ViewportToWorld(cameraUI, viewport, localSpace);
   return localSpace ? localSpace->InverseTransformPoint(world) : world;
 }
@@ -110,9 +109,7 @@ void GameController::CameraFreeRotation() {
   fx::PlayRotation(cameraTR, from, Vec3(from.x, from.y + 359.0f, from.z), 5.0f, false);
 }
 
-void GameController::MoveCamera(Transform* to) {
-  fx::GlideTo(moveCameraTr, to);
-}
+void GameController::MoveCamera(Transform* to) { fx::GlideTo(moveCameraTr, to); }
 
 void GameController::CameraRight() {
   currentSide = currentSide + 1 > 3 ? 0 : currentSide + 1;
@@ -164,12 +161,8 @@ void GameController::CameraBonus() {
   CameraFreeRotation();
 }
 
-void GameController::Tremor() {
-  tremorTimer -= Time::deltaTime();
-  if (tremorTimer > 0) return;
-  tremorTimer = kNoShakePending;
-  fx::SetEnabled(tweenTremor, false);
-  if (cameraContainer) cameraContainer->transform()->localPosition = Vec3(0, 0, 0);
+void GameController::ShakeCamera() {
+  if (CameraShake* shake = cameraShake) shake->Shake();
 }
 
 void GameController::Vibrate() {

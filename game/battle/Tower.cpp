@@ -56,8 +56,7 @@ void Tower::OnStart() { gameController = GameController::Instance; }
 void Tower::LoseHP(int val) {
   GameController* gc = GameController::Instance;
   if (val > 0 && gc) {
-    gc->tremorTimer = 0.5f;
-    fx::StartShake(gc->tweenTremor);
+    gc->ShakeCamera();
     gc->Vibrate();
   }
   HP -= val;

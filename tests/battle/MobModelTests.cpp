@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/ParticleSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
@@ -385,6 +386,7 @@ TEST_F(MobModels, TheCameraTurnAndTheShakeFollowTheSameCourseAtThirtyAndAHundred
     std::vector<Vec3> offsets;
     const int perTick = static_cast<int>(std::lround(fps / 30));
     CallInFrame([&] { gc->myTower->LoseHP(1); });
+    offsets.push_back(rig->localPosition);  // the blow's own frame
     for (int tick = 0; tick < 12; ++tick) {
       StepAt(fps, perTick);
       offsets.push_back(rig->localPosition);
@@ -400,6 +402,48 @@ TEST_F(MobModels, TheCameraTurnAndTheShakeFollowTheSameCourseAtThirtyAndAHundred
     widest = std::max(widest, glm::length(shakeSlow[i]));
   }
   EXPECT_GT(widest, 0.05f) << "the camera shakes";
+  EXPECT_GT(glm::length(shakeSlow[0]), 0.1f) << "the picture of the blow's frame already shows the kick";
+  EXPECT_EQ(shakeSlow.back(), Vec3(0)) << "a short shake: over within 0.4 s";
+}
+
+// A mob's blow lands in its strike clip's event; the picture of that very frame shows the camera
+// kicked, the tower in its next damaged look and the crack's debris flying.
+TEST_F(MobModels, AMobsBlowShakesTheCameraAndCracksTheTowerOnTheFrameItLands) {
+  Tower* tower = gc->myTower;
+  ASSERT_TRUE(tower && tower->towerModels.size() == 7u);
+  Transform* rig = gc->cameraContainer->transform();
+  GameObject* mob = Spawn("goblin", Vec3(0, 0, 30));
+  ASSERT_TRUE(mob);
+  auto* enemy = mob->GetComponent<Enemy>();
+  CallInFrame([&] {
+    tower->Init();
+    gc->isGameOn = true;
+    enemy->ChangeAnimState(Enemy::AnimState::Fight);
+  });
+  ASSERT_EQ(tower->currentModel, 0);
+  const int before = tower->HP;
+  auto cracks = [&] {
+    int flying = 0;
+    for (Scene* scene : engine().scenes().liveScenes())
+      for (const auto& go : scene->objects())
+        if (go->name == "Crack" && !go->IsDestroying())
+          if (const auto* p = go->GetComponent<ParticleSystem>()) flying += p->particleCount();
+    return flying;
+  };
+  int frame = 0;
+  while (tower->HP == before && frame < 120) {
+    EXPECT_EQ(rig->localPosition, Vec3(0)) << "no shake before the blow";
+    StepAt(60, 1);
+    ++frame;
+  }
+  ASSERT_EQ(tower->HP, before - 1) << "the strike clip's blow lands";
+  EXPECT_NEAR(frame / 60.0, 0.4, 0.05) << "at the clip's marked time";
+  EXPECT_GT(glm::length(rig->localPosition), 0.1f);
+  EXPECT_EQ(tower->currentModel, 1);
+  EXPECT_TRUE(tower->towerModels[1]->activeSelf());
+  EXPECT_FALSE(tower->towerModels[0]->activeSelf());
+  EXPECT_GT(cracks(), 0) << "the debris is out on the frame of the blow";
+  gc->isGameOn = false;
 }
 
 }  // namespace

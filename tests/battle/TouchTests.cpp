@@ -220,16 +220,25 @@ TEST_F(Touches, TheRigTurnsAQuarterPerSideAndFourRightTurnsFaceSideZeroAgain) {
   EXPECT_FLOAT_EQ(gc->moveTo, 0);
 }
 
-TEST_F(Touches, ATowerHitShakesTheRigForHalfASecond) {
+TEST_F(Touches, ATowerHitShakesTheRigAtOnceBrieflyAndLeavesItWhereItRested) {
   StandingMob(1);
-  Frames(40);  // the start-up shake time has run out
+  Frames(2);
+  Transform* rig = gc->cameraContainer->transform();
+  tower->LoseHP(0);
+  EXPECT_FALSE(gc->cameraShake->IsShaking()) << "a zero blow (a reset) does not shake";
   tower->LoseHP(1);
-  EXPECT_TRUE(gc->tweenTremor->enabled());
-  Seconds(0.4);
-  EXPECT_TRUE(gc->tweenTremor->enabled());
-  Seconds(0.15);
-  EXPECT_FALSE(gc->tweenTremor->enabled());
-  EXPECT_EQ(gc->cameraContainer->transform()->localPosition, Vec3(0, 0, 0));
+  EXPECT_TRUE(gc->cameraShake->IsShaking());
+  EXPECT_GT(glm::length(rig->localPosition), 0.1f) << "the kick is there at once";
+  Seconds(0.2);
+  EXPECT_TRUE(gc->cameraShake->IsShaking());
+  // A second blow kicks again at full strength and the shake runs its whole course from there.
+  tower->LoseHP(1);
+  EXPECT_GT(glm::length(rig->localPosition), 0.1f);
+  Seconds(0.25);
+  EXPECT_TRUE(gc->cameraShake->IsShaking());
+  Seconds(0.1);
+  EXPECT_FALSE(gc->cameraShake->IsShaking());
+  EXPECT_EQ(rig->localPosition, Vec3(0, 0, 0));
 }
 
 TEST_F(Touches, ResultViewsGlideTheCameraToTheirPose) {

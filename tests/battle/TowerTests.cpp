@@ -82,7 +82,7 @@ TEST_F(TowerHits, SingleHitsSwitchModelsWithACrackAtEverySpot) {
   EXPECT_EQ(tower->HP, 7);
   EXPECT_EQ(Shown(), 2);
   EXPECT_EQ(Cracks(), 4);
-  EXPECT_FLOAT_EQ(gc->tremorTimer, 0.5f);
+  EXPECT_TRUE(gc->cameraShake->IsShaking());
   EXPECT_TRUE(gc->isGameOn);
 }
 

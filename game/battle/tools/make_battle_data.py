@@ -532,7 +532,7 @@ def camera_rig():
         children.append(obj(name, pos=p, rot=look(p, t), oid=name[0].lower() + name[1:]))
     return obj('CameraContainer', oid='cameraContainer', comps=[
         comp('TweenRotation', enabled=False, duration=0.5, ignoreTimeScale=False),
-        comp('TweenPosition', enabled=False, style='PingPong', duration=0.06, **{'from': [0, 0, 0], 'to': [0.25, 0.15, 0]}),
+        comp('CameraShake'),
     ], children=children)
 
 
@@ -831,7 +831,7 @@ def scene():
               tut1=ref('tut1'), tut2=ref('tut2'), tut3=ref('tut3'),
               myCamera=ref('mainCamera'), cameraContainer=ref('cameraContainer'), moveCameraTr=ref('mainCamera'),
               camBase=ref('camBase'), camWin=ref('camWin'), camBonus=ref('camBonus'), camLose=ref('camLose'),
-              tweenTremor=ref('cameraContainer'), cursor2=ref('cursor'), cursorParticle=ref('cursorSparkle'),
+              cameraShake=ref('cameraContainer'), cursor2=ref('cursor'), cursorParticle=ref('cursorSparkle'),
               mainTrail=ref('slashTrail'), chestsManager=ref('chestsContent'), bonusLevel=ref('bonusLevel'), osu=ref('osu'),
               osuEditor=ref('osuEditor'),
               sideConfigs=[{'bombSpawner': ref('s%d_bombs' % s)} for s in range(4)],
