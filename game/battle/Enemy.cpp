@@ -6,12 +6,12 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/TweenScale.h"
 #include "engine/core/Engine.h"
+#include "engine/gfx/WorldText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/gfx/WorldText.h"
 #include "engine/reflect/Instantiate.h"
 #include "game/battle/BattleFx.h"
 #include "game/battle/BattleHooks.h"
@@ -283,8 +283,7 @@ void Enemy::LoseArmor() {
   // The piece stays in the world and falls apart.
   piece->transform()->SetParent(nullptr, true);
   piece->layer = kIgnoreRaycastLayer;
-  for (Transform* child : std::vector<Transform*>(piece->transform()->children()))
-    fx::AddBody(child->gameObject(), false);
+  for (Transform* child : std::vector<Transform*>(piece->transform()->children())) fx::AddBody(child->gameObject(), false);
   Destroy(piece, 1);
 }
 

@@ -28,16 +28,7 @@ class Enemy : public Component {
  public:
   FW_COMPONENT(Enemy)
 
-  enum class AnimState {
-    Move = 0,
-    Climb = 1,
-    Fight = 2,
-    Fly = 3,
-    Die = 4,
-    FightGround = 5,
-    SmithAttack = 6,
-    Default = 7
-  };
+  enum class AnimState { Move = 0, Climb = 1, Fight = 2, Fly = 3, Die = 4, FightGround = 5, SmithAttack = 6, Default = 7 };
 
   int HP = 1;
   float speed = 5;

@@ -91,8 +91,7 @@ void GameController::TouchStep() {
 
 Vec3 GameController::GetScreenToGuiSpace(Vec3 pos, Transform* localSpace, const Ref<Camera>& cameraUI) {
   const Vec2 screen = fx::ScreenSize();
-  const Vec3 viewport(math::Clamp01(pos.x / std::max(screen.x, 1.0f)), math::Clamp01(pos.y / std::max(screen.y, 1.0f)),
-                      pos.z);
+  const Vec3 viewport(math::Clamp01(pos.x / std::max(screen.x, 1.0f)), math::Clamp01(pos.y / std::max(screen.y, 1.0f)), pos.z);
   const Vec3 world = fx::ViewportToWorld(cameraUI, viewport, localSpace);
   return localSpace ? localSpace->InverseTransformPoint(world) : world;
 }
@@ -109,7 +108,9 @@ void GameController::CameraFreeRotation() {
   fx::PlayRotation(cameraTR, from, Vec3(from.x, from.y + 359.0f, from.z), 5.0f, false);
 }
 
-void GameController::MoveCamera(Transform* to) { fx::GlideTo(moveCameraTr, to); }
+void GameController::MoveCamera(Transform* to) {
+  fx::GlideTo(moveCameraTr, to);
+}
 
 void GameController::CameraRight() {
   currentSide = currentSide + 1 > 3 ? 0 : currentSide + 1;

@@ -13,8 +13,7 @@
 namespace fw::game::test {
 namespace {
 
-WayPoint* Node(const std::string& name, GameObject* parent, Vec3 local,
-               Enemy::AnimState state = Enemy::AnimState::Move) {
+WayPoint* Node(const std::string& name, GameObject* parent, Vec3 local, Enemy::AnimState state = Enemy::AnimState::Move) {
   GameObject* go = CreateGameObject(name, parent);
   go->transform()->localPosition = local;
   auto* wp = go->AddComponent<WayPoint>();
@@ -161,9 +160,8 @@ void BattleFixture::Build() {
   hitEffectTemplate->AddComponent<HitEffect>();
   gc->hitEffect = hitEffectTemplate;
 
-  for (const char* panel :
-       {"GamePanel", "WinPanel", "WinPanelBonus", "LosePanel", "ChestPanel", "FlagPanel", "BtnSecondChance", "Btn100",
-        "AlarmIcon", "Tut1", "ChestArrow", "TitleBonus", "TitleProgress"}) {
+  for (const char* panel : {"GamePanel", "WinPanel", "WinPanelBonus", "LosePanel", "ChestPanel", "FlagPanel", "BtnSecondChance",
+                            "Btn100", "AlarmIcon", "Tut1", "ChestArrow", "TitleBonus", "TitleProgress"}) {
     GameObject* p = CreateGameObject(panel, root);
     p->SetActive(false);
   }
@@ -216,8 +214,7 @@ void BattleFixture::Build() {
     MobSpawner::WhereToAir grid;
     for (int c = 0; c < 3; ++c) {
       MobSpawner::WhereToWidth column;
-      WayPoint* airTop =
-          Node("AirTop" + std::to_string(c), frame, Vec3(-3.0f + 3.0f * static_cast<float>(c), 14, -4.5f));
+      WayPoint* airTop = Node("AirTop" + std::to_string(c), frame, Vec3(-3.0f + 3.0f * static_cast<float>(c), 14, -4.5f));
       for (int h = 0; h < 5; ++h) {
         WayPoint* p = Node("Air" + std::to_string(c) + std::to_string(h), frame,
                            Vec3(-3.0f + 3.0f * static_cast<float>(c), 4.0f + 2.0f * static_cast<float>(h), -14));
@@ -260,8 +257,7 @@ void BattleFixture::BuildAndStart() {
 std::vector<Enemy*> BattleFixture::Mobs() const {
   std::vector<Enemy*> out;
   for (Transform* child : gc->botContainer->children()) {
-    if (auto* e = child->gameObject()->GetComponent<Enemy>(); e && !e->isKilled && !child->gameObject()->IsDestroying())
-      out.push_back(e);
+    if (auto* e = child->gameObject()->GetComponent<Enemy>(); e && !e->isKilled && !child->gameObject()->IsDestroying()) out.push_back(e);
   }
   return out;
 }

@@ -249,8 +249,7 @@ TEST_F(MobModels, TheBuildsDifferFromTypeToType) {
     for (std::size_t j = i + 1; j < sizes.size(); ++j) {
       const Vec3 a = sizes[i].second, b = sizes[j].second;
       const Vec3 ratio = glm::max(a, b) / glm::max(glm::min(a, b), Vec3(1e-3f));
-      EXPECT_GT(std::max({ratio.x, ratio.y, ratio.z}), 1.08f)
-          << sizes[i].first << " and " << sizes[j].first << " look alike";
+      EXPECT_GT(std::max({ratio.x, ratio.y, ratio.z}), 1.08f) << sizes[i].first << " and " << sizes[j].first << " look alike";
     }
   }
   auto height = [&](const char* type) {
