@@ -17,6 +17,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/SceneManager.h"
+#include "engine/device/SystemLanguage.h"
 #include "engine/reflect/StateDump.h"
 #include "engine/render/Font.h"
 #include "engine/render/GlyphAtlas.h"
@@ -61,6 +62,10 @@ class PanelLegibility : public test::PanelStateTest {
   void SetUp() override {
     PanelStateTest::SetUp();
     ASSERT_NE(font_, nullptr) << "fonts-dejavu-core is a build dependency";
+  }
+  void TearDown() override {
+    SystemLanguage::SetOverride("");
+    PanelStateTest::TearDown();
   }
 
   static const GlyphAtlas& AtlasFor(int pixelHeight) {
@@ -173,6 +178,37 @@ class PanelLegibility : public test::PanelStateTest {
     }
   }
 
+  // Walks every state and scene, checking each; then names the texts drawn too small.
+  void CheckEverything() {
+    std::set<std::string> seen;
+    for (const State& s : States()) {
+      s.enter(*this);
+      if (HasFatalFailure()) return;
+      CheckState(s.name, &seen);
+    }
+    for (const std::string& path : WindowsNotSeen(seen)) {
+      ShowAlone(path);
+      if (HasFatalFailure()) return;
+      CheckState("panel " + path + " shown alone", nullptr);
+    }
+    // The scenes the settings open hold themselves to the same.
+    for (const char* button : {"Painting", "Demos"}) {
+      Fresh();
+      Tap("UI Root/StartPanel/SettingsButton");
+      Frames(30);
+      Tap((std::string("UI Root/Settings/Window/") + button).c_str());
+      for (int i = 0; i < 600 && (i < 2 || engine().scenes().IsLoading()); ++i) Frames(1);
+      Frames(5);
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(engine().scenes().active().name(), button);
+      CheckState(std::string("the ") + button + " scene", nullptr);
+    }
+    const float minText = MinTextPixels(glm::vec2(UiSystem::Get().screenSize()));
+    for (const auto& [path, size] : small_)
+      ADD_FAILURE() << GetParam().name << ": " << path << " draws its text " << size * UiSystem::Get().scale()
+                    << " px tall (font size " << size << "), below the readable " << minText << " px";
+  }
+
   static std::shared_ptr<Font> font_;
   static std::map<int, std::unique_ptr<GlyphAtlas>> atlases_;
   std::set<std::pair<std::string, float>> small_;  // labels drawn below the readable height
@@ -181,34 +217,12 @@ class PanelLegibility : public test::PanelStateTest {
 std::shared_ptr<Font> PanelLegibility::font_;
 std::map<int, std::unique_ptr<GlyphAtlas>> PanelLegibility::atlases_;
 
-TEST_P(PanelLegibility, EveryButtonAndTextOfEveryPanelStateIsInsideTheSafeAreaAndReadable) {
-  std::set<std::string> seen;
-  for (const State& s : States()) {
-    s.enter(*this);
-    if (HasFatalFailure()) return;
-    CheckState(s.name, &seen);
-  }
-  for (const std::string& path : WindowsNotSeen(seen)) {
-    ShowAlone(path);
-    if (HasFatalFailure()) return;
-    CheckState("panel " + path + " shown alone", nullptr);
-  }
-  // The scenes the settings open hold themselves to the same.
-  for (const char* button : {"Painting", "Demos"}) {
-    Fresh();
-    Tap("UI Root/StartPanel/SettingsButton");
-    Frames(30);
-    Tap((std::string("UI Root/Settings/Window/") + button).c_str());
-    for (int i = 0; i < 600 && (i < 2 || engine().scenes().IsLoading()); ++i) Frames(1);
-    Frames(5);
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(engine().scenes().active().name(), button);
-    CheckState(std::string("the ") + button + " scene", nullptr);
-  }
-  const float minText = MinTextPixels(glm::vec2(UiSystem::Get().screenSize()));
-  for (const auto& [path, size] : small_)
-    ADD_FAILURE() << GetParam().name << ": " << path << " draws its text " << size * UiSystem::Get().scale()
-                  << " px tall (font size " << size << "), below the readable " << minText << " px";
+TEST_P(PanelLegibility, EveryButtonAndTextOfEveryPanelStateIsInsideTheSafeAreaAndReadable) { CheckEverything(); }
+
+// Russian texts run longer than the English the panels are drawn with.
+TEST_P(PanelLegibility, InRussianTooEveryButtonAndTextIsInsideTheSafeAreaAndReadable) {
+  language = "ru";
+  CheckEverything();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PanelLegibility, ::testing::ValuesIn(test::kPhoneShapes), test::PhoneShapeName);

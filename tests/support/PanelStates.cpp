@@ -5,6 +5,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/Screen.h"
 #include "engine/core/SceneManager.h"
+#include "engine/device/SystemLanguage.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/Platform.h"
@@ -49,6 +50,8 @@ void PanelStateTest::Fresh(bool tutorialOffer, int keys, float flagLevel, bool b
   engine_.reset();
   engine_ = std::make_unique<Engine>(MakeConfig());
   Platform::Install(engine(), {});
+  // A new engine starts in the default language.
+  if (!language.empty()) SystemLanguage::SetOverride(language);
   Screen::SetResolution(GetParam().width, GetParam().height);
   Prefs::SetInt("IsTutorial", tutorialOffer ? 1 : 0);
   Prefs::SetInt("Keys", keys);

@@ -70,6 +70,7 @@ class PanelStateTest : public EngineTest, public ::testing::WithParamInterface<P
   static void NoteWindows(const GameObject& object, std::set<std::string>& seen);
 
   game::GameController* gc = nullptr;
+  std::string language;  // the system language of every fresh engine; empty: the default
 };
 
 }  // namespace fw::test
