@@ -360,7 +360,10 @@ bool AnimatorController::Track::SampleVector(Channel channel, double t, Vec3* ou
 }
 
 bool AnimatorController::Track::SampleRotation(double t, Quat* out) const {
-  return Around(keys[kRotation], t, [out](const Key& a, const Key& b, float f) { *out = math::Slerp(a.rotation, b.rotation, f); });
+  return Around(keys[kRotation], t, [out](const Key& a, const Key& b, float f) {
+    // Held keys (a pose kept between two equal keys) need no slerp.
+    *out = f <= 0 || a.rotation == b.rotation ? a.rotation : math::Slerp(a.rotation, b.rotation, f);
+  });
 }
 
 int AnimatorController::FindState(std::string_view stateName) const {

@@ -26,9 +26,11 @@ Vec2 UiRoot::WorldToUi(const Vec3& world) const {
 Vec3 UiRoot::UiToWorld(const Vec2& ui) const { return transform()->TransformPoint(Vec3(ui, 0)); }
 
 UiRoot* UiRoot::Of(const Transform* t) {
-  for (; t; t = t->parent()) {
-    if (UiRoot* root = t->GetComponent<UiRoot>()) return root;
-  }
+  // By registered type rather than dynamic_cast: anchored widgets ask this every frame.
+  static const ComponentType& type = ComponentType::Of<UiRoot>();
+  for (; t; t = t->parent())
+    for (const auto& c : t->gameObject()->components())
+      if (c->type().IsA(type) && !c->IsDestroying()) return static_cast<UiRoot*>(c.get());
   return nullptr;
 }
 

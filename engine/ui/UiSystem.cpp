@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/camera/Screen.h"
 #include "engine/core/GameObject.h"
@@ -81,6 +82,12 @@ T* FirstOf(const GameObject& go) {
 Widget* FirstWidget(const GameObject& go) { return FirstOf<Widget>(go); }
 
 bool AcceptsTouch(Component* c) {
+  // Whether a type handles touches is asked once per type: the cross-cast is slow, and hit tests
+  // ask it of every component under the finger each frame.
+  static std::unordered_map<const ComponentType*, bool> handles;
+  auto [it, added] = handles.try_emplace(&c->type(), false);
+  if (added) it->second = dynamic_cast<UiTouchHandler*>(c) != nullptr;
+  if (!it->second) return false;
   auto* h = dynamic_cast<UiTouchHandler*>(c);
   return h && !c->IsDestroying() && c->isActiveAndEnabled() && h->AcceptsTouches();
 }
@@ -171,6 +178,7 @@ void UiSystem::PlaceAnchored(const GameObject& go, const UiBox& visible) {
     const Vec2 target = visible.min + visible.size() * po + w->anchorOffset;
     const Transform* rt = root->transform();
     Vec3 local = rt->InverseTransformPoint(w->transform()->position());
+    if (local.x == target.x && local.y == target.y) continue;  // placed already: most frames
     local.x = target.x;
     local.y = target.y;
     w->transform()->SetPosition(rt->TransformPoint(local));

@@ -44,11 +44,14 @@ Vec3 Ahead(const Takeable& t, float seconds) {
   return p;
 }
 
+// The loose pickups of a type in the battle's scene (thrown ones are root objects).
 std::vector<Takeable*> Pickups(GameController& gc, Takeable::ObjectType type) {
   std::vector<Takeable*> out;
-  for (GameObject* root : gc.gameObject()->scene()->GetRootObjects()) {
-    auto* t = root->GetComponent<Takeable>();
-    if (t && t->objectType == type && !t->isTaked && root->activeInHierarchy() && !root->IsDestroying())
+  const Scene* scene = gc.gameObject()->scene();
+  for (Takeable* t : Takeable::Enabled()) {
+    GameObject* go = t->gameObject();
+    if (t->objectType == type && !t->isTaked && !t->transform()->parent() && go->scene() == scene &&
+        !go->IsDestroying())
       out.push_back(t);
   }
   return out;
@@ -71,6 +74,7 @@ void HazardBotTask::AttemptBegan(BotContext& bot) {
   GameController& gc = bot.battle();
   bonus_ = gc.isBonusLevel;
   bosses_.clear();
+  notBosses_.clear();
   bombsAtStart_ = Takeable::Taken(Takeable::ObjectType::Bomb);
   keysAtStart_ = Takeable::Taken(Takeable::ObjectType::Key);
   nextTraceAt_ = nextSweepAt_ = 0;
@@ -110,10 +114,15 @@ void HazardBotTask::WatchBosses(BotContext& bot) {
   for (Transform* child : gc.botContainer->children()) {
     Enemy* e = child->gameObject()->GetComponent<Enemy>();
     if (!e) continue;
-    const auto* boss = child->gameObject()->GetComponent<IBossBehaviour>();
-    if (!boss) continue;
     auto it = std::find_if(bosses_.begin(), bosses_.end(), [&](const SeenBoss& b) { return b.enemy.Get() == e; });
     if (it == bosses_.end()) {
+      // Each mob is asked once what it is: the cast to the boss interface is the costly part.
+      if (std::find(notBosses_.begin(), notBosses_.end(), Key(*e)) != notBosses_.end()) continue;
+      const auto* boss = child->gameObject()->GetComponent<IBossBehaviour>();
+      if (!boss) {
+        notBosses_.push_back(Key(*e));
+        continue;
+      }
       bosses_.push_back({e, boss->BossKind(), false});
       it = bosses_.end() - 1;
     }

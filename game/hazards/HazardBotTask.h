@@ -41,6 +41,7 @@ class HazardBotTask : public BotTask {
   bool SweepPickups(BotContext& bot, bool coins);
 
   std::vector<SeenBoss> bosses_;
+  std::vector<std::uint64_t> notBosses_;                 // mobs of this attempt known not to be bosses
   std::unordered_map<std::uint64_t, double> firstSeen_;  // when each pickup came into view
   int bombsAtStart_ = 0;
   int keysAtStart_ = 0;

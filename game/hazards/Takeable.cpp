@@ -20,13 +20,21 @@ constexpr float kLifeSeconds = 3;
 constexpr float kTakenSeconds = 0.01f;
 
 int takenCount[3] = {0, 0, 0};
+std::vector<Takeable*> enabledPickups;
 [[maybe_unused]] const bool kStaticReset = (Engine::RegisterStaticReset([] {
                                               for (int& n : takenCount) n = 0;
+                                              enabledPickups.clear();
                                             }),
                                             true);
 }  // namespace
 
 int Takeable::Taken(ObjectType type) { return takenCount[static_cast<int>(type)]; }
+
+const std::vector<Takeable*>& Takeable::Enabled() { return enabledPickups; }
+
+void Takeable::OnEnable() { enabledPickups.push_back(this); }
+
+void Takeable::OnDisable() { std::erase(enabledPickups, this); }
 
 void Takeable::Describe(TypeBuilder<Takeable>& t) {
   t.Field("objectType", &Takeable::objectType)

@@ -3,6 +3,8 @@
 // controller, at most 3). Taken once; gone 3 seconds after it was made.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/reflect/TypeInfo.h"
 #include "game/battle/BattleHooks.h"
@@ -23,7 +25,11 @@ class Takeable : public Component, public ITakeable {
   void Take() override;
   // How many pickups of a type were taken since the engine started (the autoplay report's tally).
   static int Taken(ObjectType type);
+  // The enabled pickups in the order they were enabled, so finding them needs no walk of the scene.
+  static const std::vector<Takeable*>& Enabled();
 
+  void OnEnable() override;
+  void OnDisable() override;
   void OnStart() override;
   static void Describe(TypeBuilder<Takeable>& t);
 };
