@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -19,7 +21,7 @@ void Oscillator::OnStart() { origin_ = transform()->localPosition; }
 
 void Oscillator::OnUpdate() {
   time_ += Time::deltaTime();
-  const float phase = period > 0 ? static_cast<float>(time_ / period * 2.0 * 3.14159265358979) : 0.0f;
+  const float phase = period > 0 ? static_cast<float>(time_ / period * glm::two_pi<double>()) : 0.0f;
   transform()->localPosition =
       origin_ + amplitude * std::sin(phase) + Vec3(std::cos(phase) * radius, 0, std::sin(phase) * radius);
 }

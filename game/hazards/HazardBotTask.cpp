@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 #include "engine/camera/Camera.h"
 #include "engine/camera/Screen.h"
 #include "engine/core/GameObject.h"
@@ -245,7 +247,7 @@ void HazardBotTask::ShapeStroke(BotContext& bot, std::vector<Vec2>& points) {
   // Turn the stroke about its aimed middle point until it keeps off the bombs.
   const Vec2 centre = points[points.size() / 2];
   for (int step = 1; step < 12; ++step) {
-    const float angle = 3.14159265f * static_cast<float>(step) / 12.0f;
+    const float angle = glm::pi<float>() * static_cast<float>(step) / 12.0f;
     const float c = std::cos(angle), s = std::sin(angle);
     std::vector<Vec2> turned;
     for (Vec2 p : points) {
