@@ -168,6 +168,9 @@ bool WindowedGame::Start(const render::WindowSettings* settings) {
 
   Engine& engine = s.engine.emplace(s.cfg);
   if (ReportStartupError(engine) || !OpenTrace(engine, o)) return s.Fail(2);
+  // A screenshot steps a fixed clock; a scene loaded in the background must also end on the same
+  // frame however busy the machine is, or the picture (and a scenario's next tap) would vary.
+  if (s.screenshot) engine.scenes().SetDeterministicLoads(true);
   PlatformOptions platform;
   platform.dataDir = s.cfg.dataDir;
   // A player closes the placeholder ad with its button; a screenshot run has no player.

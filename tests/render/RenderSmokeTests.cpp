@@ -1,6 +1,7 @@
 // Real frames through OpenGL: each test draws a known RenderFrame into a window, reads the pixels
 // back and checks where colours landed. Needs a display (CTest also runs this binary under
-// xvfb-run); without DISPLAY every test skips.
+// Xvfb); without DISPLAY every test skips.
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -53,7 +54,7 @@ class RenderSmokeTest : public ::testing::Test {
   }
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY; CTest runs these under xvfb-run";
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY; CTest runs these under Xvfb";
     // A display is there, so failing to draw on it is a fault, not a reason to skip.
     ASSERT_NE(window_, nullptr) << error_;
     ASSERT_NE(renderer_, nullptr) << error_;
@@ -611,9 +612,11 @@ TEST_F(RenderSmokeTest, ModelsFromDataDrawAndUnknownIdsAreSkipped) {
 TEST_F(RenderSmokeTest, FullscreenToggleCoversTheDisplayAndComesBack) {
   const glm::ivec2 windowed = window_->WindowSize();
   std::vector<InputEvent> events;
-  // The X server applies size changes asynchronously; pump its events until the size settles.
+  // The X server applies size changes asynchronously, later on a busy machine; pump its events
+  // until the size settles (a wrong size is still seen by the checks after the wait ends).
   auto settle = [&](auto done) {
-    for (int i = 0; i < 100 && !done(); ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) {
       window_->PollEvents(events);
       SDL_Delay(10);
     }

@@ -1,7 +1,7 @@
 // The windowed frame as the app runs it, on a real GL context: the render step draws a scene from
 // the test data, the simulated ad's placeholder covers it and closes on a tap of its button, and a
 // steady frame (extraction, overlay text and drawing) makes no heap allocation. Needs a display
-// (CTest runs this binary under xvfb-run); without DISPLAY every test skips.
+// (CTest runs this binary under Xvfb); without DISPLAY every test skips.
 #include <cstdlib>
 #include <memory>
 #include <string>

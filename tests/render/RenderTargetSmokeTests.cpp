@@ -1,7 +1,7 @@
 // Render textures on a real GL context: the canvas camera's picture drawn by OpenGL into its
 // framebuffer matches the CPU compositor's picture of the same scene, pixel for pixel within a few
 // levels (sampling and rounding differ a little), and the model's material shows the framebuffer.
-// Needs a display (CTest runs this binary under xvfb-run); without DISPLAY every test skips.
+// Needs a display (CTest runs this binary under Xvfb); without DISPLAY every test skips.
 #include <cstdlib>
 #include <memory>
 #include <string>

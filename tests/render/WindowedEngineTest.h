@@ -1,6 +1,6 @@
 // The fixture of the smoke tests that need a real GL context: a hidden 270×480 window, its
 // renderer and an engine that draws through the RenderSystem. Needs a display (CTest runs these
-// binaries under xvfb-run); without DISPLAY the test skips.
+// binaries under Xvfb); without DISPLAY the test skips.
 #pragma once
 
 #include <cstdlib>
@@ -23,7 +23,7 @@ class WindowedEngineTest : public ::testing::Test {
   void OpenWindow(const EngineConfig& config, const PlatformOptions& platform,
                   int msaaSamples = render::WindowSettings{}.msaaSamples) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no DISPLAY; CTest runs these under xvfb-run";
+    if (!display || !*display) GTEST_SKIP() << "no DISPLAY; CTest runs these under Xvfb";
     render::WindowSettings ws;
     ws.width = 270;
     ws.height = 480;
