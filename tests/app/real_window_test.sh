@@ -23,8 +23,10 @@ trap cleanup EXIT
   --seed 5 >"$work/out.txt" 2>&1 &
 pid=$!
 
+# What the run reached and when, printed as it goes (CTest shows it when the test fails).
+note() { echo "${SECONDS}s: $1"; }
 fail() {
-  echo "$1"
+  note "$1"
   cat "$work/out.txt"
   exit 1
 }
@@ -55,6 +57,7 @@ find_window() { win=$(xdotool search --name '^fourwalls' 2>/dev/null | head -1) 
 
 win=
 wait_for "game window" 90 find_window
+note "game window up"
 eval "$(xdotool getwindowgeometry --shell "$win")"  # WIDTH, HEIGHT
 
 # A point of the virtual 1080 x 1920 portrait screen (origin at its centre, y up) in the window.
@@ -70,17 +73,20 @@ click() {
 }
 # A fresh save: the battle makes its tutorial offer, and notes it was made, on its first frame.
 wait_for "tutorial offer (the battle did not load)" 120 pref_is IsTutorial 0
+note "tutorial offer up"
 click 0 -200  # the tutorial offer: SKIP
 click 0 -80   # the start panel: PLAY
 # The first mob of a level notes it came out; it brings the slash hint, which pauses the level.
 wait_for "mob coming out (no level started after SKIP and PLAY)" 90 pref_is FirstMob 0
+note "level started"
 wait_for "slash hint" 90 grep -q '^\[info\] Tut1$' "$work/out.txt"
+note "slash hint up"
 click 0 -200  # the hint: GOT IT
 
 # Strokes left to right and back over the lower half of the view, where the mobs run and climb,
 # until a mob's death sound is in the trace.
 mob_died() { grep -q '"clip":"death[0-9]*"' "$work/trace.jsonl"; }
-deadline=$((SECONDS + 180))
+deadline=$((SECONDS + 150))
 round=0
 until mob_died; do
   kill -0 "$pid" 2>/dev/null || fail "the game ended while slashing"
@@ -97,7 +103,7 @@ until mob_died; do
   xdotool mouseup 1
   sleep 0.25
 done
-echo "slashed $round strokes"
+note "slashed $round strokes"
 
 kill -TERM "$pid"
 status=0
