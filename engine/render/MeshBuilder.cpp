@@ -320,6 +320,16 @@ MeshData MeshBuilder::BuiltinCoarse(BuiltinMesh shape) {
   }
 }
 
+MeshData MeshBuilder::BuiltinTiny(BuiltinMesh shape) {
+  switch (shape) {
+    case BuiltinMesh::Sphere: return Sphere(0.5f, 8, 6);
+    case BuiltinMesh::Cylinder: return Cylinder(0.5f, 2.0f, 8);
+    case BuiltinMesh::Capsule: return Capsule(0.5f, 2.0f, 8, 2);
+    case BuiltinMesh::Cone: return Cone(0.5f, 1.0f, 8);
+    default: return BuiltinCoarse(shape);
+  }
+}
+
 Bounds MeshBuilder::ComputeBounds(const std::vector<Vertex>& vertices) {
   if (vertices.empty()) return {};
   Bounds b{glm::vec3(std::numeric_limits<float>::max()), glm::vec3(-std::numeric_limits<float>::max())};

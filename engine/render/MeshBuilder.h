@@ -57,6 +57,8 @@ class MeshBuilder {
   // The same shape and size with about a quarter of the triangles, for the shadow pass: a shadow
   // is a silhouette a few texels wide, so round shapes need far fewer facets there.
   static MeshData BuiltinCoarse(BuiltinMesh shape);
+  // Fewer facets again (eight around), for shapes a few pixels or shadow-map texels across.
+  static MeshData BuiltinTiny(BuiltinMesh shape);
 
   static Bounds ComputeBounds(const std::vector<Vertex>& vertices);
   // Bounds of `local` after transforming by `world` (the box around the eight moved corners).

@@ -16,6 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/gfx/Png.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/render/GlyphAtlas.h"
 #include "engine/render/Shaders.h"
 
@@ -27,8 +28,12 @@ constexpr int kMinTextPixels = 6;
 constexpr int kMaxTextPixels = 256;
 constexpr float kOverlayFontSize = 34.0f;
 constexpr float kPi = 3.14159265358979f;
-// Built-in shapes smaller than this across on screen (their bounds' diagonal) draw coarse.
+// Built-in shapes smaller than these across on screen (their bounds' diagonal) draw coarse, or
+// tiny; a shadow caster smaller than kTinyBelowTexels across in the shadow map casts with its tiny
+// mesh. A software rasteriser pays per triangle even for those that cover a pixel or none.
 constexpr float kCoarseBelowPixels = 40.0f;
+constexpr float kTinyBelowPixels = 16.0f;
+constexpr float kTinyBelowTexels = 24.0f;
 
 // A linked program with its uniform locations looked up once per name.
 class Program {
@@ -121,14 +126,6 @@ struct GpuMesh {
   GLsizei indexCount = 0;
   Bounds bounds;
   std::string name;
-};
-
-// An opaque mesh draw's grouping: draws with the same mesh, texture and handedness share one call.
-struct OpaqueKey {
-  const GpuMesh* mesh;
-  GLuint texture;
-  bool mirrored;
-  std::size_t index;  // in RenderFrame::meshes
 };
 
 struct Texture {
@@ -337,6 +334,7 @@ struct Renderer::Impl {
   Program mesh, depth, sky, sprite, ui;
   std::array<GpuMesh, kBuiltinMeshCount> builtins;
   std::array<GpuMesh, kBuiltinMeshCount> coarseBuiltins;  // the shadow pass's, and small ones on screen
+  std::array<GpuMesh, kBuiltinMeshCount> tinyBuiltins;    // a few pixels or texels across
   float pixelsPerRadian = 0.0f;  // this frame's screen height over the view angle; 0: no coarse meshes
   std::map<int, GpuMesh> meshes;
   int nextMesh = 1;
@@ -354,7 +352,14 @@ struct Renderer::Impl {
   std::vector<UiVertex> uiVertices;
   std::vector<Batch> batches;
   std::vector<MeshInstance> instances;
-  std::vector<OpaqueKey> opaqueOrder;
+  DrawOrder drawOrder;
+  enum class CasterFaces : std::uint8_t { Both, FrontCw, FrontCcw };
+  struct Caster {
+    const GpuMesh* mesh;
+    CasterFaces faces;
+    std::size_t index;  // in RenderFrame::meshes
+  };
+  std::vector<Caster> casters;
   GLuint instanceVbo = 0;
   std::vector<std::pair<float, std::size_t>> depthOrder;  // (depth, index): sorted without a buffer
   std::vector<glm::vec3> ribbonLeft, ribbonRight;
@@ -381,9 +386,11 @@ struct Renderer::Impl {
 
   bool Init(std::string& error);
   const GpuMesh* MeshFor(const MeshDraw& d);
-  const GpuMesh* ShadowMeshFor(const MeshDraw& d);
+  // The caster's mesh in the shadow pass: a built-in's coarse one, its tiny one when it is small
+  // in the shadow map; null when there is none.
+  const GpuMesh* ShadowMeshFor(const MeshDraw& d, const GpuMesh& full);
   // The built-in shape's coarse mesh when the draw is small on screen, else `full`.
-  const GpuMesh* SizedMesh(const MeshDraw& d, const GpuMesh& full, const Camera& cam);
+  const GpuMesh* SizedMesh(const MeshDraw& d, const GpuMesh& full, const Bounds& world, const Camera& cam);
   void UploadInstances();
   // Draws instances [first, first + count) of the uploaded list with the bound program.
   void DrawInstances(const GpuMesh& m, std::size_t first, std::size_t count);
@@ -409,6 +416,7 @@ struct Renderer::Impl {
 Renderer::Impl::~Impl() {
   for (GpuMesh& m : builtins) Release(m);
   for (GpuMesh& m : coarseBuiltins) Release(m);
+  for (GpuMesh& m : tinyBuiltins) Release(m);
   for (auto& [id, m] : meshes) Release(m);
   for (auto& [id, t] : textures) glDeleteTextures(1, &t.gl);
   for (auto& [px, a] : atlases) glDeleteTextures(1, &a.texture);
@@ -435,6 +443,7 @@ bool Renderer::Impl::Init(std::string& error) {
   for (int i = 0; i < kBuiltinMeshCount; ++i) {
     builtins[static_cast<std::size_t>(i)] = Upload(MeshBuilder::Builtin(static_cast<BuiltinMesh>(i)));
     coarseBuiltins[static_cast<std::size_t>(i)] = Upload(MeshBuilder::BuiltinCoarse(static_cast<BuiltinMesh>(i)));
+    tinyBuiltins[static_cast<std::size_t>(i)] = Upload(MeshBuilder::BuiltinTiny(static_cast<BuiltinMesh>(i)));
   }
 
   const TextureSettings plain{true, false, false};
@@ -516,23 +525,24 @@ bool Renderer::Impl::Init(std::string& error) {
   return true;
 }
 
-const GpuMesh* Renderer::Impl::SizedMesh(const MeshDraw& d, const GpuMesh& full, const Camera& cam) {
+const GpuMesh* Renderer::Impl::SizedMesh(const MeshDraw& d, const GpuMesh& full, const Bounds& world,
+                                         const Camera& cam) {
   if (d.model != 0 || pixelsPerRadian <= 0.0f) return &full;
   // A round shape a few dozen pixels across shows no facets of the coarse mesh, at a quarter of the
   // triangles: crowds of small figures cost what they show.
-  const Bounds wb = MeshBuilder::TransformBounds(full.bounds, d.world);
-  const float distance = std::max(glm::length(wb.Center() - cam.position), cam.nearPlane);
-  const float pixels = glm::length(wb.Size()) / distance * pixelsPerRadian;
+  const float distance = std::max(glm::length(world.Center() - cam.position), cam.nearPlane);
+  const float pixels = glm::length(world.Size()) / distance * pixelsPerRadian;
+  const auto shape = static_cast<std::size_t>(d.shape);
   if (pixels >= kCoarseBelowPixels) return &full;
-  return &coarseBuiltins[static_cast<std::size_t>(d.shape)];
+  return pixels >= kTinyBelowPixels ? &coarseBuiltins[shape] : &tinyBuiltins[shape];
 }
 
-const GpuMesh* Renderer::Impl::ShadowMeshFor(const MeshDraw& d) {
-  if (d.model == 0) {
-    const auto i = static_cast<std::size_t>(d.shape);
-    return i < coarseBuiltins.size() ? &coarseBuiltins[i] : nullptr;
-  }
-  return MeshFor(d);
+const GpuMesh* Renderer::Impl::ShadowMeshFor(const MeshDraw& d, const GpuMesh& full) {
+  if (d.model != 0) return &full;
+  const auto shape = static_cast<std::size_t>(d.shape);
+  if (shadowTexelWorld <= 0.0f) return &coarseBuiltins[shape];
+  const float texels = glm::length(MeshBuilder::TransformBounds(full.bounds, d.world).Size()) / shadowTexelWorld;
+  return texels >= kTinyBelowTexels ? &coarseBuiltins[shape] : &tinyBuiltins[shape];
 }
 
 void Renderer::Impl::UploadInstances() {
@@ -655,8 +665,6 @@ void Renderer::Impl::Draw(const RenderFrame& frame, glm::ivec2 size) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  if (cam.clear == ClearMode::Sky) SkyPass(cam, viewProj);
-
   MeshPass(frame, viewProj, lightViewProj, shadowsOn);
   SpritePass(frame, viewProj);
   UiPass(frame);
@@ -712,26 +720,33 @@ bool Renderer::Impl::ShadowMatrix(const RenderFrame& frame, glm::mat4& out) {
 }
 
 void Renderer::Impl::ShadowPass(const RenderFrame& frame, const glm::mat4& lightViewProj) {
-  // Casters by shape, one instanced call per shape; the coarse built-ins stand in for the round ones.
-  depthOrder.clear();
+  // Casters by mesh and faces, one instanced call each; coarse built-ins stand in for the round ones.
+  casters.clear();
   for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
     const MeshDraw& d = frame.meshes[i];
     if (!d.material.castShadows) continue;
     // Mostly see-through things (fading effects) cast nothing.
     if (d.material.color.a * d.material.tint.a < 0.5f) continue;
-    if (!ShadowMeshFor(d)) continue;
-    depthOrder.emplace_back(0.0f, i);
+    const GpuMesh* full = MeshFor(d);
+    if (!full) continue;
+    // A closed built-in's nearest faces towards the light are its front faces, so its back faces
+    // change nothing in the map and are culled; open ones (planes, quads, models) draw both.
+    const bool closed = d.model == 0 && d.shape != BuiltinMesh::Plane && d.shape != BuiltinMesh::Quad;
+    const CasterFaces faces = !closed             ? CasterFaces::Both
+                              : Mirrored(d.world) ? CasterFaces::FrontCcw
+                                                  : CasterFaces::FrontCw;
+    casters.push_back({ShadowMeshFor(d, *full), faces, i});
   }
-  std::sort(depthOrder.begin(), depthOrder.end(), [&](const auto& a, const auto& b) {
-    const GpuMesh* ma = ShadowMeshFor(frame.meshes[a.second]);
-    const GpuMesh* mb = ShadowMeshFor(frame.meshes[b.second]);
-    return ma != mb ? ma < mb : a.second < b.second;
+  std::sort(casters.begin(), casters.end(), [](const Caster& a, const Caster& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.faces != b.faces) return a.faces < b.faces;
+    return a.index < b.index;
   });
   instances.clear();
-  for (const auto& [key, index] : depthOrder) {
+  for (const Caster& c : casters) {
     MeshInstance& in = instances.emplace_back();
-    const glm::mat4& w = frame.meshes[index].world;
-    for (int c = 0; c < 4; ++c) in.model[c] = w[c];
+    const glm::mat4& w = frame.meshes[c.index].world;
+    for (int k = 0; k < 4; ++k) in.model[k] = w[k];
   }
   UploadInstances();
 
@@ -742,25 +757,35 @@ void Renderer::Impl::ShadowPass(const RenderFrame& frame, const glm::mat4& light
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
-  // Both faces and a slope-scaled offset: thin shapes (planes, quads) still cast, without acne.
-  glDisable(GL_CULL_FACE);
+  // A slope-scaled offset keeps lit faces from shadowing themselves (acne).
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(2.0f, 4.0f);
+  glCullFace(GL_BACK);
   depth.Use();
   depth.Set("uLightViewProj", lightViewProj);
-  for (std::size_t first = 0; first < depthOrder.size();) {
-    const GpuMesh* m = ShadowMeshFor(frame.meshes[depthOrder[first].second]);
+  for (std::size_t first = 0; first < casters.size();) {
+    const Caster& c = casters[first];
     std::size_t end = first + 1;
-    while (end < depthOrder.size() && ShadowMeshFor(frame.meshes[depthOrder[end].second]) == m) ++end;
-    DrawInstances(*m, first, end - first);
+    while (end < casters.size() && casters[end].mesh == c.mesh && casters[end].faces == c.faces) ++end;
+    if (c.faces == CasterFaces::Both) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(c.faces == CasterFaces::FrontCcw ? GL_CCW : GL_CW);
+    }
+    DrawInstances(*c.mesh, first, end - first);
     ++stats.shadowDrawCalls;
     first = end;
   }
+  glFrontFace(GL_CW);
+  glDisable(GL_CULL_FACE);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void Renderer::Impl::SkyPass(const Camera& cam, const glm::mat4& viewProj) {
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane behind what is already drawn: only the pixels nothing covers are shaded.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -780,6 +805,7 @@ void Renderer::Impl::SkyPass(const Camera& cam, const glm::mat4& viewProj) {
   int unused = 0;
   DrawArrays(0, 3, unused);
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
 }
 
 void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewProj,
@@ -789,34 +815,28 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
   const glm::vec3 forward = cam.Forward();
   const Frustum frustum(viewProj);
 
-  // Opaque meshes grouped by mesh, texture and handedness, one instanced call per group; the
-  // depth buffer makes their order irrelevant. Transparent ones go far to near, one call each.
-  opaqueOrder.clear();
-  depthOrder.clear();
+  // Opaque meshes grouped into instanced calls, front to back (see DrawOrder); transparent ones
+  // far to near, one call each.
+  drawOrder.Clear();
   for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
     const MeshDraw& d = frame.meshes[i];
     const GpuMesh* m = MeshFor(d);
+    if (!m) continue;
+    const Bounds wb = MeshBuilder::TransformBounds(m->bounds, d.world);
     // Off screen: not drawn here (it may still cast a shadow into view, so the shadow pass keeps it).
-    if (!m || !frustum.Touches(MeshBuilder::TransformBounds(m->bounds, d.world))) {
-      if (m) ++stats.culled;
+    if (!frustum.Touches(wb)) {
+      ++stats.culled;
       continue;
     }
     if (Transparent(d.material)) {
-      depthOrder.emplace_back(SortKey(glm::dot(glm::vec3(d.world[3]) - cam.position, forward)), i);
+      drawOrder.AddTransparent(glm::dot(glm::vec3(d.world[3]) - cam.position, forward), i);
     } else {
-      opaqueOrder.push_back({SizedMesh(d, *m, cam), TextureFor(d.material.texture, white), Mirrored(d.world), i});
+      const float centre = glm::dot(wb.Center() - cam.position, forward);
+      drawOrder.AddOpaque({SizedMesh(d, *m, wb, cam), TextureFor(d.material.texture, white), Mirrored(d.world),
+                           DrawOrder::Depth(centre, glm::length(wb.Size()) * 0.5f), i});
     }
   }
-  std::sort(opaqueOrder.begin(), opaqueOrder.end(), [](const OpaqueKey& a, const OpaqueKey& b) {
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    if (a.texture != b.texture) return a.texture < b.texture;
-    if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
-    return a.index < b.index;
-  });
-  // Far to near; equal depths keep list order (std::stable_sort would allocate a buffer).
-  std::sort(depthOrder.begin(), depthOrder.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
-  });
+  drawOrder.Sort();
 
   instances.clear();
   auto add = [&](const MeshDraw& d) {
@@ -830,8 +850,8 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
     in.uvTransform = glm::vec4(mat.textureScale, mat.textureOffset);
     in.shadow = glm::vec4(shadowsOn && mat.receiveShadows ? light.shadowStrength : 0.0f, mat.wave, 0.0f, 0.0f);
   };
-  for (const OpaqueKey& k : opaqueOrder) add(frame.meshes[k.index]);
-  for (const auto& [key, index] : depthOrder) add(frame.meshes[index]);
+  for (const DrawItem& item : drawOrder.opaque()) add(frame.meshes[item.index]);
+  for (std::size_t index : drawOrder.transparent()) add(frame.meshes[index]);
   UploadInstances();
 
   glEnable(GL_DEPTH_TEST);
@@ -862,27 +882,29 @@ void Renderer::Impl::MeshPass(const RenderFrame& frame, const glm::mat4& viewPro
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  for (std::size_t first = 0; first < opaqueOrder.size();) {
-    const OpaqueKey& k = opaqueOrder[first];
-    std::size_t end = first + 1;
-    while (end < opaqueOrder.size() && opaqueOrder[end].mesh == k.mesh && opaqueOrder[end].texture == k.texture &&
-           opaqueOrder[end].mirrored == k.mirrored) {
-      ++end;
-    }
+  for (const DrawGroup& g : drawOrder.groups()) {
+    const DrawItem& k = drawOrder.opaque()[g.first];
     // A mirrored transform turns the winding around; keep culling the faces that point away.
     glFrontFace(k.mirrored ? GL_CCW : GL_CW);
     glBindTexture(GL_TEXTURE_2D, k.texture);
-    DrawInstances(*k.mesh, first, end - first);
-    first = end;
+    DrawInstances(*static_cast<const GpuMesh*>(k.mesh), g.first, g.count);
+  }
+  glFrontFace(GL_CW);
+  if (cam.clear == ClearMode::Sky) {
+    SkyPass(cam, viewProj);
+    mesh.Use();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
   }
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (std::size_t i = 0; i < depthOrder.size(); ++i) {
-    const MeshDraw& d = frame.meshes[depthOrder[i].second];
+  const std::vector<std::size_t>& far = drawOrder.transparent();
+  for (std::size_t i = 0; i < far.size(); ++i) {
+    const MeshDraw& d = frame.meshes[far[i]];
     glFrontFace(Mirrored(d.world) ? GL_CCW : GL_CW);
     glBindTexture(GL_TEXTURE_2D, TextureFor(d.material.texture, white));
-    DrawInstances(*MeshFor(d), opaqueOrder.size() + i, 1);
+    DrawInstances(*MeshFor(d), drawOrder.opaque().size() + i, 1);
   }
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CW);

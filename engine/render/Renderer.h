@@ -4,7 +4,8 @@
 // Owns every GL object it makes: built-in meshes, meshes and textures created through it (by id),
 // font atlases. Needs the window's GL context current for its whole life.
 //
-// World pass order: opaque meshes, transparent meshes (far to near), ribbons, billboards (far to
+// World pass order: opaque meshes (grouped into instanced calls, front to back: DrawOrder), the sky
+// where they left the screen uncovered, transparent meshes (far to near), ribbons, billboards (far to
 // near), world texts. The UI follows in ascending `order` (see UiQuad). An opaque built-in shape
 // that is small on screen (a perspective view, under about 40 pixels across) draws with its coarse
 // mesh, the one the shadow pass uses.

@@ -138,7 +138,8 @@ void main() {
   // One triangle that covers the screen: (-1,-1), (3,-1), (-1,3).
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  // On the far plane: drawn after the opaque meshes, it fills only what they left uncovered.
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

@@ -216,5 +216,37 @@ TEST(MeshBuilder, BuiltinMatchesTheDocumentedDefaults) {
   EXPECT_NEAR(MeshBuilder::Builtin(BuiltinMesh::Sphere).bounds.Size().x, 1.0f, 1e-5f);
 }
 
+// The renderer swaps a shape for its coarse or tiny mesh by size on screen (or in the shadow map)
+// but culls by the full mesh's bounds: the stand-ins must stay inside them, keep the shape's extent,
+// cost fewer triangles, and stay closed where the full shape is.
+TEST(MeshBuilder, CoarseAndTinyShapesStandInForTheFullOne) {
+  for (int i = 0; i < kBuiltinMeshCount; ++i) {
+    const auto shape = static_cast<BuiltinMesh>(i);
+    const MeshData full = MeshBuilder::Builtin(shape);
+    const MeshData coarse = MeshBuilder::BuiltinCoarse(shape);
+    const MeshData tiny = MeshBuilder::BuiltinTiny(shape);
+    EXPECT_LE(coarse.TriangleCount(), full.TriangleCount()) << i;
+    EXPECT_LE(tiny.TriangleCount(), coarse.TriangleCount()) << i;
+    for (const MeshData* m : {&coarse, &tiny}) {
+      for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(m->bounds.min[axis], full.bounds.min[axis], 1e-4f) << "shape " << i << " axis " << axis;
+        EXPECT_NEAR(m->bounds.max[axis], full.bounds.max[axis], 1e-4f) << "shape " << i << " axis " << axis;
+      }
+    }
+    const bool closed = shape != BuiltinMesh::Plane && shape != BuiltinMesh::Quad;
+    const auto edges = DirectedEdges(tiny);
+    for (const auto& [edge, uses] : edges) {
+      EXPECT_EQ(uses, 1) << "shape " << i;
+      if (closed) {
+        EXPECT_EQ(edges.count({edge.second, edge.first}), 1u) << "shape " << i << ": open edge";
+      }
+    }
+  }
+  EXPECT_LT(MeshBuilder::BuiltinTiny(BuiltinMesh::Sphere).TriangleCount(),
+            MeshBuilder::BuiltinCoarse(BuiltinMesh::Sphere).TriangleCount() / 2);
+  EXPECT_LT(MeshBuilder::BuiltinTiny(BuiltinMesh::Capsule).TriangleCount(),
+            MeshBuilder::BuiltinCoarse(BuiltinMesh::Capsule).TriangleCount() / 2);
+}
+
 }  // namespace
 }  // namespace fw::render

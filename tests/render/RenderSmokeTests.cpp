@@ -247,6 +247,31 @@ TEST_F(RenderSmokeTest, ShadowMapDarkensTheGroundAndCanBeSwitchedOff) {
   EXPECT_LT(Brightness(shaded), Brightness(open) / 2) << "shadow under the box";
   EXPECT_GT(renderer_->Stats().shadowDrawCalls, 0);
 
+  // Casters of every kind the shadow pass tells apart: a mirrored box (its winding turned), a
+  // sphere, a quad seen from either side (open: both its faces cast).
+  struct Caster {
+    const char* name;
+    BuiltinMesh shape;
+    glm::mat4 world;
+  };
+  const glm::mat4 above = glm::translate(glm::mat4(1.0f), {0, 2.5f, 0});
+  const Caster casters[] = {
+      {"mirrored box", BuiltinMesh::Box, above * glm::scale(glm::mat4(1.0f), glm::vec3(-1, 1, 1))},
+      {"sphere", BuiltinMesh::Sphere, above},
+      {"quad facing up", BuiltinMesh::Quad,
+       above * glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0))},
+      {"quad facing down", BuiltinMesh::Quad,
+       above * glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1, 0, 0))},
+  };
+  for (const Caster& c : casters) {
+    RenderFrame g = f;
+    g.meshes[1].shape = c.shape;
+    g.meshes[1].world = c.world;
+    const auto shot = Render(g);
+    EXPECT_LT(Brightness(At(shot, column(2.5f), 0.5f)), Brightness(At(shot, column(-2.5f), 0.5f)) / 2)
+        << "shadow of the " << c.name;
+  }
+
   f.light.shadows = false;
   px = Render(f);
   const Rgb unshaded = At(px, column(2.5f), 0.5f);
@@ -510,6 +535,29 @@ TEST_F(RenderSmokeTest, SkyGradesFromBottomToTop) {
   EXPECT_GT(top.b, top.r + 60) << "towards the top colour";
   EXPECT_TRUE(ColourIs(middle, {255, 255, 255}, 20));
   EXPECT_GT(bottom.g, bottom.r + 60) << "towards the bottom colour";
+
+  // The sky fills in behind what is drawn, near or as far as the far plane allows, and under
+  // see-through things.
+  struct Thing {
+    float z;
+    float alpha;
+  };
+  for (const Thing t : {Thing{3.0f, 1.0f}, Thing{900.0f, 1.0f}, Thing{3.0f, 0.5f}}) {
+    RenderFrame g = f;
+    MeshDraw d;
+    d.world =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, t.z)) * glm::scale(glm::mat4(1.0f), glm::vec3(t.z * 0.2f));
+    d.material.color = {1, 0, 0, t.alpha};
+    d.material.unlit = true;
+    g.meshes.push_back(d);
+    const auto shot = Render(g);
+    if (t.alpha == 1.0f) {
+      EXPECT_TRUE(ColourIs(At(shot, 0.5f, 0.5f), {255, 0, 0}, 20)) << "an opaque box at " << t.z;
+    } else {
+      EXPECT_TRUE(ColourIs(At(shot, 0.5f, 0.5f), {255, 128, 128}, 20)) << "half see-through over the white horizon";
+    }
+    EXPECT_GT(At(shot, 0.5f, 0.01f).b, At(shot, 0.5f, 0.01f).r + 60) << "the sky around it";
+  }
 }
 
 // Draws of one mesh, texture and handedness share one instanced call, yet each keeps its own place
@@ -552,23 +600,27 @@ TEST_F(RenderSmokeTest, OneMeshDrawsInOneCallWithEachInstanceItsOwn) {
 TEST_F(RenderSmokeTest, ASphereSmallOnScreenDrawsWithFewerTriangles) {
   const int full = MeshBuilder::Sphere().TriangleCount();
   const int coarse = MeshBuilder::BuiltinCoarse(BuiltinMesh::Sphere).TriangleCount();
+  const int tiny = MeshBuilder::BuiltinTiny(BuiltinMesh::Sphere).TriangleCount();
   ASSERT_LT(coarse, full);
+  ASSERT_LT(tiny, coarse);
   struct Case {
-    float distance;
+    float pixels;  // across on screen (the bounds' diagonal)
     int triangles;
   };
   // A unit sphere near the camera fills much of the view; far off it is a few pixels across.
-  for (const Case c : {Case{3.0f, full}, Case{200.0f, coarse}}) {
+  const float pixelsPerRadian = static_cast<float>(window_->DrawableSize().y) / (2.0f * std::tan(glm::radians(30.0f)));
+  for (const Case c : {Case{400.0f, full}, Case{44.0f, full}, Case{30.0f, coarse}, Case{10.0f, tiny}}) {
     RenderFrame f = BlackFrame();
-    f.camera.position = {0, 0, -c.distance};
+    f.camera.fovY = 60.0f;
+    f.camera.position = {0, 0, -std::sqrt(3.0f) * pixelsPerRadian / c.pixels};
     MeshDraw d;
     d.shape = BuiltinMesh::Sphere;
     d.material.color = {1, 1, 1, 1};
     d.material.unlit = true;
     f.meshes.push_back(d);
     const auto px = Render(f);
-    EXPECT_EQ(renderer_->Stats().triangles, c.triangles) << "at " << c.distance;
-    EXPECT_TRUE(ColourIs(At(px, 0.5f, 0.5f), {255, 255, 255})) << "drawn either way, at " << c.distance;
+    EXPECT_EQ(renderer_->Stats().triangles, c.triangles) << c.pixels << " pixels across";
+    EXPECT_TRUE(ColourIs(At(px, 0.5f, 0.5f), {255, 255, 255})) << "drawn either way, " << c.pixels << " pixels across";
   }
 }
 
