@@ -222,6 +222,13 @@ GpuMesh Upload(const MeshData& data) {
   return m;
 }
 
+bool SameGeometry(const MeshData& a, const MeshData& b) {
+  return a.indices == b.indices && a.vertices.size() == b.vertices.size() &&
+         std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(), [](const Vertex& x, const Vertex& y) {
+           return x.position == y.position && x.normal == y.normal && x.uv == y.uv;
+         });
+}
+
 void Release(GpuMesh& m) {
   glDeleteVertexArrays(1, &m.vao);
   glDeleteBuffers(1, &m.vbo);
@@ -333,8 +340,11 @@ struct Renderer::Impl {
   RendererSettings settings;
   Program mesh, depth, sky, sprite, ui;
   std::array<GpuMesh, kBuiltinMeshCount> builtins;
-  std::array<GpuMesh, kBuiltinMeshCount> coarseBuiltins;  // the shadow pass's, and small ones on screen
-  std::array<GpuMesh, kBuiltinMeshCount> tinyBuiltins;    // a few pixels or texels across
+  // Each shape's stand-ins: coarse (the shadow pass's, and small ones on screen), tiny (a few pixels
+  // or texels across). A stand-in with the geometry of a mesh already made is that mesh, so draws of
+  // a box at any size share one call.
+  std::array<const GpuMesh*, kBuiltinMeshCount> coarseBuiltins{}, tinyBuiltins{};
+  std::vector<GpuMesh> standIns;  // the stand-ins that are meshes of their own
   float pixelsPerRadian = 0.0f;  // this frame's screen height over the view angle; 0: no coarse meshes
   std::map<int, GpuMesh> meshes;
   int nextMesh = 1;
@@ -415,8 +425,7 @@ struct Renderer::Impl {
 
 Renderer::Impl::~Impl() {
   for (GpuMesh& m : builtins) Release(m);
-  for (GpuMesh& m : coarseBuiltins) Release(m);
-  for (GpuMesh& m : tinyBuiltins) Release(m);
+  for (GpuMesh& m : standIns) Release(m);
   for (auto& [id, m] : meshes) Release(m);
   for (auto& [id, t] : textures) glDeleteTextures(1, &t.gl);
   for (auto& [px, a] : atlases) glDeleteTextures(1, &a.texture);
@@ -440,10 +449,24 @@ bool Renderer::Impl::Init(std::string& error) {
       !ui.Build(shaders::kUiVertex, shaders::kUiFragment, "ui", error)) {
     return false;
   }
-  for (int i = 0; i < kBuiltinMeshCount; ++i) {
-    builtins[static_cast<std::size_t>(i)] = Upload(MeshBuilder::Builtin(static_cast<BuiltinMesh>(i)));
-    coarseBuiltins[static_cast<std::size_t>(i)] = Upload(MeshBuilder::BuiltinCoarse(static_cast<BuiltinMesh>(i)));
-    tinyBuiltins[static_cast<std::size_t>(i)] = Upload(MeshBuilder::BuiltinTiny(static_cast<BuiltinMesh>(i)));
+  std::vector<std::pair<MeshData, const GpuMesh*>> made;
+  for (std::size_t i = 0; i < builtins.size(); ++i) {
+    MeshData data = MeshBuilder::Builtin(static_cast<BuiltinMesh>(i));
+    builtins[i] = Upload(data);
+    made.emplace_back(std::move(data), &builtins[i]);
+  }
+  standIns.reserve(2 * builtins.size());  // the pointers into it stay valid
+  auto shared = [&](MeshData data) {
+    for (const auto& [other, gpu] : made) {
+      if (SameGeometry(data, other)) return gpu;
+    }
+    const GpuMesh* gpu = &standIns.emplace_back(Upload(data));
+    made.emplace_back(std::move(data), gpu);
+    return gpu;
+  };
+  for (std::size_t i = 0; i < builtins.size(); ++i) {
+    coarseBuiltins[i] = shared(MeshBuilder::BuiltinCoarse(static_cast<BuiltinMesh>(i)));
+    tinyBuiltins[i] = shared(MeshBuilder::BuiltinTiny(static_cast<BuiltinMesh>(i)));
   }
 
   const TextureSettings plain{true, false, false};
@@ -534,15 +557,15 @@ const GpuMesh* Renderer::Impl::SizedMesh(const MeshDraw& d, const GpuMesh& full,
   const float pixels = glm::length(world.Size()) / distance * pixelsPerRadian;
   const auto shape = static_cast<std::size_t>(d.shape);
   if (pixels >= kCoarseBelowPixels) return &full;
-  return pixels >= kTinyBelowPixels ? &coarseBuiltins[shape] : &tinyBuiltins[shape];
+  return pixels >= kTinyBelowPixels ? coarseBuiltins[shape] : tinyBuiltins[shape];
 }
 
 const GpuMesh* Renderer::Impl::ShadowMeshFor(const MeshDraw& d, const GpuMesh& full) {
   if (d.model != 0) return &full;
   const auto shape = static_cast<std::size_t>(d.shape);
-  if (shadowTexelWorld <= 0.0f) return &coarseBuiltins[shape];
+  if (shadowTexelWorld <= 0.0f) return coarseBuiltins[shape];
   const float texels = glm::length(MeshBuilder::TransformBounds(full.bounds, d.world).Size()) / shadowTexelWorld;
-  return texels >= kTinyBelowTexels ? &coarseBuiltins[shape] : &tinyBuiltins[shape];
+  return texels >= kTinyBelowTexels ? coarseBuiltins[shape] : tinyBuiltins[shape];
 }
 
 void Renderer::Impl::UploadInstances() {

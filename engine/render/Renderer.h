@@ -8,7 +8,8 @@
 // where they left the screen uncovered, transparent meshes (far to near), ribbons, billboards (far to
 // near), world texts. The UI follows in ascending `order` (see UiQuad). An opaque built-in shape
 // that is small on screen (a perspective view, under about 40 pixels across) draws with its coarse
-// mesh, the one the shadow pass uses.
+// mesh, the one the shadow pass uses, and under about 16 pixels with its tiny one (as a caster does
+// that is small in the shadow map). Closed built-ins cast with their front faces only.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,9 @@
 // drawn in a real window on the engine's fixed 60 Hz clock, uncapped; a finger held on the crowd.
 // Prints the averages over the measured frames: simulation (the engine step without its render
 // step), extraction, draw submission and presenting, the draw calls, and the heap allocations of a
-// frame, counted with a global operator new counter.
+// frame, counted with a global operator new counter. Where the driver counts pipeline work, a few
+// frames more are drawn inside its counters: vertices and fragments shaded and primitives, figures
+// that do not change with the machine's load as times do.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" fw-render-measure [--mobs N] [--frames N] [--no-shadows]
 //
@@ -23,6 +25,7 @@
 #include "engine/gfx/Light.h"
 #include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Gl.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/battle/GameController.h"
@@ -34,6 +37,28 @@ namespace {
 
 using namespace fw;
 using namespace fw::game;
+
+// Runs `frames` frames inside the driver's pipeline statistics and prints their means; nothing
+// when the driver has none.
+void PrintPipelineWork(test::WindowedBattle& battle, int frames) {
+  if (frames <= 0 || !epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) return;
+  const GLenum kinds[3] = {GL_VERTEX_SHADER_INVOCATIONS_ARB, GL_FRAGMENT_SHADER_INVOCATIONS_ARB,
+                           GL_CLIPPING_INPUT_PRIMITIVES_ARB};
+  GLuint queries[3];
+  glGenQueries(3, queries);
+  for (int k = 0; k < 3; ++k) glBeginQuery(kinds[k], queries[k]);
+  for (int i = 0; i < frames; ++i) battle.RunFrame();
+  GLuint64 counts[3] = {};
+  for (int k = 0; k < 3; ++k) {
+    glEndQuery(kinds[k]);
+    glGetQueryObjectui64v(queries[k], GL_QUERY_RESULT, &counts[k]);
+  }
+  glDeleteQueries(3, queries);
+  const double n = frames;
+  std::printf("pipeline work per frame: %.0f vertices shaded, %.0f fragments shaded, %.0f primitives\n",
+              static_cast<double>(counts[0]) / n, static_cast<double>(counts[1]) / n,
+              static_cast<double>(counts[2]) / n);
+}
 
 }  // namespace
 
@@ -102,5 +127,6 @@ int main(int argc, char** argv) {
     std::printf("heap allocations %.2f per frame (simulation and rendering together)\n",
                 static_cast<double>(allocations) / n);
   }
+  PrintPipelineWork(*battle, 10);
   return 0;
 }

@@ -624,6 +624,25 @@ TEST_F(RenderSmokeTest, ASphereSmallOnScreenDrawsWithFewerTriangles) {
   }
 }
 
+// A shape whose smaller stand-in has the same geometry (a box) is one mesh at every size: near and
+// far boxes share a call, while near and far spheres (two meshes) take one each.
+TEST_F(RenderSmokeTest, ShapesOfOneGeometryShareACallAtAnySize) {
+  for (const auto& [shape, calls] : {std::pair{BuiltinMesh::Box, 1}, std::pair{BuiltinMesh::Sphere, 2}}) {
+    RenderFrame f = BlackFrame();
+    f.camera.position = {0, 0, -4};
+    for (const glm::vec3 at : {glm::vec3(-1.5f, 0, 0), glm::vec3(40, 0, 400)}) {
+      MeshDraw d;
+      d.shape = shape;
+      d.world = glm::translate(glm::mat4(1.0f), at);
+      d.material.unlit = true;
+      f.meshes.push_back(d);
+    }
+    Render(f);
+    EXPECT_EQ(renderer_->Stats().drawCalls, calls) << "shape " << static_cast<int>(shape);
+    EXPECT_EQ(renderer_->Stats().culled, 0);
+  }
+}
+
 TEST_F(RenderSmokeTest, ModelsFromDataDrawAndUnknownIdsAreSkipped) {
   MeshData tri;
   tri.vertices = {{{-1, -1, 0}, {0, 0, -1}, {0, 0}}, {{0, 1, 0}, {0, 0, -1}, {0.5f, 1}}, {{1, -1, 0}, {0, 0, -1}, {1, 0}}};
