@@ -258,6 +258,7 @@ void GameController::GameOver(bool isWin) {
                              : 0.0f;
   reward = LevelReward(fill, currentLevel);
   services::AddCurrency(reward);
+  if (RewardCoins* coins = rewardCoins) coins->Fly(reward);
   UpdateCrystalls(reward);
   ShowChestArrow(false);
   ShowChestArrow(true);
@@ -354,6 +355,7 @@ void GameController::Describe(TypeBuilder<GameController>& t) {
       .Field("hitEffect", &GameController::hitEffect)
       .Field("strikeEffect", &GameController::strikeEffect)
       .Field("killEffect", &GameController::killEffect)
+      .Field("rewardCoins", &GameController::rewardCoins)
       .Field("tut1", &GameController::tut1)
       .Field("tut2", &GameController::tut2)
       .Field("tut3", &GameController::tut3);

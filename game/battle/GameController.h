@@ -37,6 +37,7 @@
 #include "engine/ui/UiSprite.h"
 #include "game/battle/CameraShake.h"
 #include "game/battle/Config.h"
+#include "game/battle/RewardCoins.h"
 #include "game/shell/VibrationController.h"
 
 namespace fw::game {
@@ -123,6 +124,7 @@ class GameController : public Component {
   // mob dies (templates; none: nothing shown).
   Ref<GameObject> strikeEffect;
   Ref<GameObject> killEffect;
+  Ref<RewardCoins> rewardCoins;  // on the win panel: the won money flying to its wallet counter
   Ref<GameObject> tut1;
   Ref<GameObject> tut2;
   Ref<GameObject> tut3;

@@ -1,12 +1,16 @@
 // The battle scene of the data folder: it loads, its data passes the battle's checks, and its parts
 // are wired as the battle needs them.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/reflect/StateDump.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/gfx/WorldText.h"
+#include "game/battle/BattleServices.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/GameController.h"
 #include "game/battle/MobSpawner.h"
@@ -127,6 +131,69 @@ TEST_F(BattleScene, AStrokeOnAMobSparksWhereItLandsAndAKillBursts) {
   Frames(60);
   EXPECT_TRUE(named("Strike").empty());
   EXPECT_TRUE(named("KillBurst").empty());
+}
+
+// A won level pays its reward at once; coins then fly from the amount to the win panel's wallet
+// counter, which ticks up coin by coin to the wallet's new total. Leaving the panel at once keeps
+// the money, drops the flight and pays nothing twice.
+TEST_F(BattleScene, AWinsRewardIsPaidAtOnceAndItsCoinsTickTheWalletCounterUpToTheNewTotal) {
+  Prefs::SetInt("IsTutorial", 0);
+  Prefs::SetInt("FirstMob", 0);
+  ASSERT_TRUE(engine().scenes().LoadSceneNow("Battle").ok);
+  Frames(2);
+  GameController* gc = GameController::Instance;
+  ASSERT_TRUE(gc);
+  RewardCoins* flight = gc->rewardCoins;
+  ASSERT_TRUE(flight && flight->counter);
+  auto shown = [&] { return std::stoi(flight->counter->text); };
+  auto flying = [&] {
+    int n = 0;
+    for (const auto& c : flight->coins) n += c && c->activeInHierarchy();
+    return n;
+  };
+  auto winALevel = [&](const char* playButton) {
+    EXPECT_TRUE(fw::test::TapObject(playButton));
+    Frames(2);
+    gc->GameOver(true);
+  };
+
+  const int before = services::Money();
+  winALevel("UI Root/StartPanel/PlayButton");
+  const int paid = gc->reward;
+  ASSERT_GT(paid, 0);
+  EXPECT_EQ(services::Money(), before + paid) << "paid before any coin flies";
+  EXPECT_EQ(Prefs::GetInt("shopcurrency", 0), before + paid);
+  Frames(1);
+  EXPECT_EQ(shown(), before) << "the coins still carry the reward";
+  std::vector<int> counts;
+  int most = 0;
+  for (int i = 0; i < 150; ++i) {
+    Frames(1);
+    counts.push_back(shown());
+    most = std::max(most, flying());
+  }
+  EXPECT_GE(most, 3) << "the coins fly together, a few at a time";
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << "the counter only goes up";
+  EXPECT_EQ(counts.back(), before + paid);
+  std::vector<int> steps = counts;
+  steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+  EXPECT_GE(steps.size(), 5u) << "it ticks up as the coins land, not all at once";
+  EXPECT_EQ(flying(), 0);
+  EXPECT_EQ(services::Money(), before + paid);
+
+  // The next win, left at once: the money is there, the flight is dropped.
+  const int second = services::Money();
+  winALevel("UI Root/WinPanel/NextButton");
+  const int paidAgain = gc->reward;
+  Frames(1);
+  ASSERT_TRUE(fw::test::TapObject("UI Root/WinPanel/NextButton"));
+  EXPECT_FALSE(gc->winPanel->activeSelf());
+  EXPECT_EQ(services::Money(), second + paidAgain);
+  EXPECT_EQ(flight->carried(), 0);
+  EXPECT_EQ(flying(), 0);
+  Frames(120);
+  EXPECT_EQ(services::Money(), second + paidAgain) << "nothing is paid when the dropped coins would have landed";
+  EXPECT_EQ(Prefs::GetInt("shopcurrency", 0), second + paidAgain);
 }
 
 // Each load of the battle scene brings its services again; only the ones flagged to survive loads

@@ -286,6 +286,20 @@ def write_effect_templates():
              startSize=[0.25, 0.55], startColor='#ffb040', gravityModifier=1.5, rateOverTime=0,
              bursts=[{'time': 0, 'count': 26}], shape='Sphere', shapeRadius=0.3, blend='Additive'),
         comp('HitEffect')]))
+    # The win panel's wallet counter and the coins that fly to it from the won amount (the scene
+    # points `from` at the amount's label); the counter bumps as each coin lands.
+    coins = [obj('Coin%d' % i, oid='rewardCoin%d' % i, active=False, comps=[
+        comp('UiSprite', spriteName='coin', width=96, height=96, depth=26)]) for i in range(8)]
+    write('templates/battle/reward_coins.json', obj('RewardCoins', comps=[
+        comp('RewardCoins', coins=[ref(c['id']) for c in coins], to=ref('walletIcon'), counter=ref('walletCount'),
+             pop=ref('wallet'))], children=[
+        obj('Wallet', pos=(-330, 760, 0), oid='wallet', comps=[
+            comp('Widget', width=300, height=90, depth=12),
+            comp('TweenScale', enabled=False, duration=0.2, easing='OutBack', **{'from': [1.25, 1.25, 1], 'to': [1, 1, 1]})],
+            children=[
+            obj('Icon', pos=(-100, 0, 0), oid='walletIcon', comps=[comp('UiSprite', spriteName='coin', width=84, height=84, depth=13)]),
+            label('Count', (50, 0), '0', size=56, w=200, color='#ffe060', oid='walletCount', depth=13, align='MiddleLeft')]),
+    ] + coins))
 
 
 # --------------------------------------------------------------------------------------------
@@ -693,7 +707,8 @@ def ui():
         label('FlagPercent', (0, 80), '0%', size=34, oid='flagPercent', depth=4),
         button('NextButton', (0, -320), 'NEXT LEVEL', next_level('winPanel'), w=560, h=150, oid='winNextButton'),
         button('ShopButton', (0, -500), 'SKINS', [call('shop', 'PanelSwitch', 'Switch')], w=560, h=120, color='#3a5a9a'),
-    ] + economy_buttons('win', -680))
+    ] + economy_buttons('win', -680) + [
+        placed('battle/reward_coins', 'rewardCoins', patches=[comp('RewardCoins', **{'from': ref('crystallsCollected')})])])
     # The texts arrive one by one; the buttons stand still, ready for a tap.
     win_texts = [c for c in win_panel['children'] if c.get('name') in ('Title', 'RewardCaption', 'Reward', 'FlagCaption', 'FlagPercent')]
     win_panel['components'].append(tween_in_when_shown('win', win_texts, slide=(0, 60)))
@@ -828,6 +843,7 @@ def scene():
               losePanel=ref('losePanel'), chestPanel=ref('chestPanel'), flagPanel=ref('flagPanel'),
               btnSecondChance=ref('btnSecondChance'), btn100Crystalls=ref('btn100Crystalls'), particleWin=ref('particleWin'),
               hitEffect=tpl('battle/hit_marker'), strikeEffect=tpl('battle/strike'), killEffect=tpl('battle/kill_burst'),
+              rewardCoins=ref('rewardCoins'),
               tut1=ref('tut1'), tut2=ref('tut2'), tut3=ref('tut3'),
               myCamera=ref('mainCamera'), cameraContainer=ref('cameraContainer'), moveCameraTr=ref('mainCamera'),
               camBase=ref('camBase'), camWin=ref('camWin'), camBonus=ref('camBonus'), camLose=ref('camLose'),
