@@ -8,7 +8,9 @@
 
 namespace fw::game {
 
-void HitEffect::Describe(TypeBuilder<HitEffect>& t) { t.Field("text", &HitEffect::text).Method("SetText", &HitEffect::SetText); }
+void HitEffect::Describe(TypeBuilder<HitEffect>& t) {
+  t.Field("text", &HitEffect::text).Field("shadow", &HitEffect::shadow).Method("SetText", &HitEffect::SetText);
+}
 FW_REGISTER_COMPONENT(HitEffect)
 
 void HitEffect::OnStart() { Destroy(gameObject(), 0.5f); }
@@ -18,6 +20,7 @@ void HitEffect::SetText(int val) {
   std::string s = "-";
   s += std::to_string(val);
   fx::SetText(text, s);
+  fx::SetText(shadow, s);
 }
 
 }  // namespace fw::game

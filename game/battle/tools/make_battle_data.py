@@ -272,19 +272,22 @@ def write_effect_templates():
         comp('HitEffect', text=ref('markerText'))], children=[
         obj('Text', pos=(0, 0.8, 0), oid='markerText', comps=[comp('WorldText', text='', size=0.9, color='#ff4040')])]))
     # A stroke landing on a mob: a quick spray of bright sparks and the lost point floating up.
+    # Sparks and number are blended, not added: added light vanishes into sunlit sand and snow. The
+    # number stands on a dark copy of itself for the same reason.
     write('templates/battle/strike.json', obj('Strike', comps=[
-        comp('ParticleSystem', duration=0.2, loop=False, playOnAwake=True, startLifetime=[0.15, 0.3], startSpeed=[3, 6],
-             startSize=[0.12, 0.28], startColor='#fff0b0', rateOverTime=0, bursts=[{'time': 0, 'count': 12}],
-             shape='Sphere', shapeRadius=0.1, blend='Additive'),
-        comp('HitEffect', text=ref('strikeText'))], children=[
-        obj('Text', pos=(0, 0.5, 0), oid='strikeText', comps=[
-            comp('WorldText', text='', size=0.8, color='#ffe070'),
-            comp('TweenPosition', duration=0.5, easing='OutCubic', **{'from': [0, 0.5, 0], 'to': [0, 1.6, 0]})])]))
+        comp('ParticleSystem', duration=0.2, loop=False, playOnAwake=True, startLifetime=[0.2, 0.35], startSpeed=[3, 6],
+             startSize=[0.16, 0.32], startColor='#ffc830', rateOverTime=0, bursts=[{'time': 0, 'count': 14}],
+             shape='Sphere', shapeRadius=0.1),
+        comp('HitEffect', text=ref('strikeText'), shadow=ref('strikeShadow'))], children=[
+        obj('Text', pos=(0, 0.5, 0), oid='strikeTextRoot', comps=[
+            comp('TweenPosition', duration=0.5, easing='OutCubic', **{'from': [0, 0.5, 0], 'to': [0, 1.6, 0]})], children=[
+            obj('Shadow', pos=(0.06, -0.06, 0.05), oid='strikeShadow', comps=[comp('WorldText', text='', size=1.0, color='#2a1400d0')]),
+            obj('Number', oid='strikeText', comps=[comp('WorldText', text='', size=1.0, color='#ffffff')])])]))
     # A mob falling: a burst of dust and embers, heavier than a strike.
     write('templates/battle/kill_burst.json', obj('KillBurst', comps=[
         comp('ParticleSystem', duration=0.3, loop=False, playOnAwake=True, startLifetime=[0.3, 0.5], startSpeed=[4, 8],
-             startSize=[0.25, 0.55], startColor='#ffb040', gravityModifier=1.5, rateOverTime=0,
-             bursts=[{'time': 0, 'count': 26}], shape='Sphere', shapeRadius=0.3, blend='Additive'),
+             startSize=[0.3, 0.6], startColor='#ff7a1a', gravityModifier=1.5, rateOverTime=0,
+             bursts=[{'time': 0, 'count': 26}], shape='Sphere', shapeRadius=0.3),
         comp('HitEffect')]))
     # The win panel's wallet counter and the coins that fly to it from the won amount (the scene
     # points `from` at the amount's label); the counter bumps as each coin lands.
