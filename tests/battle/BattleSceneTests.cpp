@@ -125,6 +125,9 @@ TEST_F(BattleScene, AStrokeOnAMobSparksWhereItLandsAndAKillBursts) {
   const WorldText* lost = strikes[0]->GetComponentInChildren<WorldText>();
   ASSERT_TRUE(lost);
   EXPECT_EQ(lost->text, "-1");
+  const std::vector<WorldText*> texts = strikes[0]->GetComponentsInChildren<WorldText>();
+  EXPECT_EQ(texts.size(), 2u) << "the number and the dark copy it stands on";
+  for (const WorldText* t : texts) EXPECT_EQ(t->text, "-1");
   EXPECT_EQ(named("KillBurst").size(), mob->HP > 0 ? 0u : 1u) << "a burst only when the mob dies";
   while (mob->HP > 0) mob->KillMe(at, ++stroke);
   EXPECT_EQ(named("KillBurst").size(), 1u);
