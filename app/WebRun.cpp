@@ -2,6 +2,8 @@
 // folder on the browser's lasting storage (IndexedDB, copied from memory after every frame whose
 // preferences reached the file), and a few calls for the page and its tests to read the game by.
 // The page (web/shell.html) fills the screen with the canvas and resumes audio on the first touch.
+// With ?crowd=N the battle fills one side with N walking mobs, the crowd the native measuring tool
+// (fw-render-measure) draws, so the two builds' frame times can be compared on the same scene.
 #include <emscripten.h>
 
 #include <cctype>
@@ -19,15 +21,19 @@
 #include "engine/camera/Screen.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
 #include "game/battle/Enemy.h"
 #include "game/battle/GameController.h"
+#include "tests/support/BattleCrowd.h"
 
 namespace fw::app {
 namespace {
@@ -35,8 +41,24 @@ namespace {
 constexpr const char* kSaveFolder = "/save";  // IndexedDB-backed
 constexpr const char* kDataFolder = "/data";  // preloaded with the page
 
+// Sums over every frame since the game started, for a page to difference over a span of its own.
+struct FrameMeter {
+  long long frames = 0;
+  double callbackMs = 0;  // the game's own work in the callback: input, step, draw submission
+  double extractMs = 0;   // parts of callbackMs
+  double drawMs = 0;
+  long long drawCalls = 0;
+  long long triangles = 0;
+};
+
 struct Host {
   std::unique_ptr<WindowedGame> game;
+  int crowd = 0;  // mobs to fill the battle with (?crowd=N); 0: the game as a player gets it
+  bool crowdStarted = false;
+  // Samples a pixel (?msaa=N). A software rasterizer in the browser (the page's script asks which
+  // one draws) would multisample on the CPU: several times the work of a frame, so none there.
+  int msaa = -1;
+  FrameMeter meter;
   bool storageReady = false;
   bool syncing = false;
   bool syncAgain = false;
@@ -81,8 +103,9 @@ std::string Unescape(const std::string& text) {
   return out;
 }
 
-// The page address's query: ?autoplay=1&seed=3&scene=Battle&lang=ru&time=URL&trace=1 (the trace
-// goes to /trace.jsonl in the page's memory, for a test to read).
+// The page address's query: ?autoplay=1&seed=3&scene=Battle&lang=ru&time=URL&trace=1&crowd=30 (the
+// trace goes to /trace.jsonl in the page's memory, for a test to read). The page's script also
+// reads ?dpr=N (web/shell.html).
 Options PageOptions() {
   Options o;
   o.dataDir = kSaveFolder;
@@ -90,6 +113,10 @@ Options PageOptions() {
   const char* query = emscripten_run_script_string("location.search || ''");
   std::string text = query ? query : "";
   if (!text.empty() && text[0] == '?') text.erase(0, 1);
+  // A page reads the Date header of its own origin's answers; another origin's only when that
+  // server exposes it (Access-Control-Expose-Headers: Date, as `scripts/web.sh serve` does on
+  // /time). So the clock is the page's own server unless ?time= names another.
+  o.timeSource = std::string(emscripten_run_script_string("location.origin")) + "/time";
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('&', start);
@@ -104,9 +131,38 @@ Options PageOptions() {
     if (key == "lang") o.language = value;
     if (key == "time") o.timeSource = value;
     if (key == "trace" && value != "0") o.trace = "/trace.jsonl";
+    if (key == "crowd") TheHost().crowd = std::atoi(value.c_str());
+    if (key == "msaa") TheHost().msaa = std::atoi(value.c_str());
     start = end + 1;
   }
   return o;
+}
+
+// Once the battle runs: its level becomes the measuring crowd's, with a finger held on the crowd
+// (as fw-render-measure sets it up), so strokes, trails and hit tests are part of every frame.
+void StartCrowd(Host& h) {
+  game::GameController* gc = game::GameController::Instance.Get();
+  if (!gc || h.game->engine().scenes().active().name() != "Battle" || Time::frameCount() < 3) return;
+  h.crowdStarted = true;
+  if (!test::StartCrowdLevel({.mobs = h.crowd, .lanes = 12, .speed = 2, .everyTemplate = true})) {
+    Log::Warning("fourwalls: the measuring crowd could not be placed in this scene");
+    return;
+  }
+  if (Camera* cam = gc->myCamera.Get())
+    InputSystem::Get().PushTouchDown(0, Vec2(cam->WorldToScreenPoint(Vec3(0, 1, -4.3f))));
+  Log::Info("fourwalls: a crowd of " + std::to_string(h.crowd) + " mobs walks on side 0");
+}
+
+void Measure(Host& h, double start, double end) {
+  FrameMeter& m = h.meter;
+  ++m.frames;
+  m.callbackMs += end - start;
+  if (auto* view = Engine::Get().GetSystem<render::RenderSystem>()) {
+    m.extractMs += view->lastExtractMs();
+    m.drawMs += view->lastDrawMs();
+  }
+  m.drawCalls += h.game->renderer().Stats().drawCalls;
+  m.triangles += h.game->renderer().Stats().triangles;
 }
 
 void Frame() {
@@ -118,6 +174,8 @@ void Frame() {
     // The browser paces frames (requestAnimationFrame): no swap interval, no cap of our own.
     settings.vsync = false;
     settings.frameCap = 0;
+    if (h.msaa < 0) h.msaa = EM_ASM_INT({ return Module.fwSoftwareGl ? 0 : 4; });
+    settings.msaaSamples = h.msaa;
     settings.width = EM_ASM_INT({ return window.innerWidth; });
     settings.height = EM_ASM_INT({ return window.innerHeight; });
     if (!h.game->Start(&settings)) {
@@ -126,11 +184,14 @@ void Frame() {
     }
     return;
   }
+  if (h.crowd > 0 && !h.crowdStarted) StartCrowd(h);
+  const double start = emscripten_get_now();
   if (!h.game->Frame()) {
     emscripten_cancel_main_loop();
     EM_ASM({ Module.fwEnded($0); }, h.game->status());
     return;
   }
+  Measure(h, start, emscripten_get_now());
   const std::uint64_t writes = Prefs::Store().fileWrites();
   if (writes != h.writesSynced) {
     h.writesSynced = writes;
@@ -185,6 +246,14 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_probe(const char* pref) {
     const render::FrameSample avg = view->times().Average();
     state["frameMs"] = {{"frame", avg.frame}, {"simulation", avg.simulation}, {"rendering", avg.Rendering()}};
   }
+  const fw::app::FrameMeter& m = h.meter;
+  state["meter"] = {{"nowMs", emscripten_get_now()}, {"frames", m.frames}, {"callbackMs", m.callbackMs},
+                    {"extractMs", m.extractMs},      {"drawMs", m.drawMs}, {"drawCalls", m.drawCalls},
+                    {"triangles", m.triangles}};
+  const glm::ivec2 pixels = h.game->window().DrawableSize();
+  state["pixels"] = {pixels.x, pixels.y};
+  state["msaa"] = h.msaa;
+  if (h.crowd > 0) state["crowd"] = h.crowdStarted;
   if (pref && *pref) {
     switch (Prefs::Store().TypeOf(pref).value_or(PrefType::String)) {
       case PrefType::Int: state["pref"] = Prefs::Store().GetInt(pref); break;

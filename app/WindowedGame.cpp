@@ -129,6 +129,7 @@ WindowedGame::~WindowedGame() = default;
 
 Engine& WindowedGame::engine() { return *s_->engine; }
 render::Window& WindowedGame::window() { return *s_->window; }
+render::Renderer& WindowedGame::renderer() { return *s_->renderer; }
 bool WindowedGame::paused() const { return s_->paused; }
 bool WindowedGame::screenshotSaved() const { return s_->saved; }
 int WindowedGame::status() const { return s_->status; }

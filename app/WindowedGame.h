@@ -13,6 +13,7 @@ namespace fw {
 class Engine;
 }
 namespace fw::render {
+class Renderer;
 class Window;
 struct WindowSettings;
 }  // namespace fw::render
@@ -40,6 +41,7 @@ class WindowedGame {
   bool screenshotSaved() const;
   Engine& engine();
   render::Window& window();
+  render::Renderer& renderer();
 
  private:
   struct State;

@@ -6,6 +6,10 @@
 #                                cross-origin isolation headers the threaded build needs
 #   bash scripts/web.sh tools    only installs Emscripten, Chromium and the source packages' tools
 #   bash scripts/web.sh build-only   the build without installing anything (the browser test's)
+#   bash scripts/web.sh measure  the battle with 30 mobs at 540x960 pixels, drawn by the native
+#                                fw-render-measure under Xvfb (build/ci) and then by the page in
+#                                headless Chromium; prints both frame times and their ratio
+#   bash scripts/web.sh weight   the page's files as built, gzip -9 and brotli -q 11 (the README table)
 # The libraries (SDL2, Bullet, SQLite, libpng, zlib) are built from Debian's source packages into a
 # cache outside the source tree (FW_WEB_CACHE, default ~/.cache/fourwalls-web); no third-party source
 # enters the repository. Emscripten's own ports download from the internet and are not used.
@@ -166,6 +170,44 @@ build_game() {
   say "done: $(du -sh "$OUT" | cut -f1) in $OUT; serve it with: bash scripts/web.sh serve"
 }
 
+# The same crowd at the same pixel size, native first and the page right after, with and without
+# multisampling (the page draws without it on a software rasterizer such as this machine's).
+measure() {
+  local tool="$ROOT/build/ci/tests/render/fw-render-measure" native=() web
+  [ -x "$tool" ] || { echo "web: no $tool; build the native tree first (cmake --build --preset ci)" >&2; exit 1; }
+  [ -f "$OUT/index.html" ] || { echo "web: no build in $OUT; run: bash scripts/web.sh" >&2; exit 1; }
+  for samples in 0 4; do
+    local out
+    out="$(xvfb-run -a -s "-screen 0 1280x1024x24" "$tool" --mobs 30 --frames 600 --msaa "$samples")"
+    sed 's/^/native: /' <<<"$out"
+    native[$samples]="$(sed -n 's/^frame \([0-9.]*\) ms.*/\1/p' <<<"$out")"
+  done
+  local log
+  log="$(mktemp)"
+  node --experimental-websocket "$ROOT/tests/web/browser_test.mjs" "$OUT" --measure | tee "$log" || true
+  web="$(cat "$log")"
+  rm -f "$log"
+  for samples in 0 4; do
+    local page
+    page="$(sed -n "s/^measure: result multisampling $samples frame \([0-9.]*\) ms.*/\1/p" <<<"$web")"
+    [ -n "$page" ] && [ -n "${native[$samples]}" ] || { echo "web: no figures for multisampling $samples" >&2; exit 1; }
+    awk -v n="${native[$samples]}" -v p="$page" -v s="$samples" 'BEGIN {
+      printf "ratio, multisampling %d: page %.1f ms (%.1f fps) / native %.1f ms (%.1f fps) = %.2f\n", s, p, 1000 / p, n, 1000 / n, p / n }'
+  done
+  uptime
+}
+
+# What a visit downloads: each file as built and as a server sending compressed files sends it.
+weight() {
+  [ -f "$OUT/index.html" ] || { echo "web: no build in $OUT; run: bash scripts/web.sh" >&2; exit 1; }
+  local f
+  for f in index.wasm index.data index.js index.worker.js index.html; do
+    echo "$f $(stat -c %s "$OUT/$f") $(gzip -9 -c "$OUT/$f" | wc -c) $(brotli -q 11 -c "$OUT/$f" | wc -c)"
+  done | awk '{ printf "%-16s %6.2f MB %6.2f MB gzip -9 %6.2f MB brotli -q 11\n", $1, $2 / 1e6, $3 / 1e6, $4 / 1e6
+                a += $2; g += $3; b += $4 }
+              END { printf "%-16s %6.2f MB %6.2f MB gzip -9 %6.2f MB brotli -q 11\n", "total", a / 1e6, g / 1e6, b / 1e6 }'
+}
+
 serve() {
   [ -f "$OUT/index.html" ] || { echo "web: no build in $OUT; run: bash scripts/web.sh" >&2; exit 1; }
   exec python3 "$ROOT/scripts/web_serve.py" "$OUT" "${FW_WEB_PORT:-8080}"
@@ -191,8 +233,10 @@ case "${1:-build}" in
     ;;
   tools) install_tools ;;
   serve) serve ;;
+  measure) measure ;;
+  weight) weight ;;
   *)
-    echo "usage: bash scripts/web.sh [build|serve|tools|libs|build-only]" >&2
+    echo "usage: bash scripts/web.sh [build|serve|tools|libs|build-only|measure|weight]" >&2
     exit 2
     ;;
 esac

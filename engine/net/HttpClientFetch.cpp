@@ -121,7 +121,12 @@ void HttpClient::Finish(Transfer& t, int code) {
       ParseHeaders(headers, r);
     }
   } else {
-    r.error = f->statusText[0] ? f->statusText : "the browser could not fetch it";
+    // The browser does not say why: no network, no server, or a server of another origin that
+    // does not allow this page (Access-Control-Allow-Origin) look the same.
+    r.error = f->statusText[0]
+                  ? f->statusText
+                  : "the browser could not fetch " + t.request->options().url +
+                        " (no connection, or a server of another origin without Access-Control-Allow-Origin)";
   }
   t.request->finished_ = true;
   std::lock_guard lock(mutex_);

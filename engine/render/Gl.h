@@ -26,4 +26,10 @@ inline int GlVersion() { return epoxy_gl_version(); }
 inline constexpr int kGlMinVersion = kGlEs ? 30 : 33;
 inline constexpr shaders::Dialect kShaderDialect = kGlEs ? shaders::Dialect::Es : shaders::Dialect::Desktop;
 
+// Every how many frames a frame ends by reading the GL error flag. A browser answers glGetError
+// only once its GPU process has run every call before it, which holds the page until the whole
+// frame is drawn (no overlap of the next frame's work with this one's drawing); there an error is
+// still reported, a few seconds late.
+inline constexpr int kGlErrorCheckFrames = kGlEs ? 600 : 1;
+
 }  // namespace fw::render

@@ -694,6 +694,7 @@ void Renderer::Impl::Draw(const RenderFrame& frame, glm::ivec2 size) {
 
   glBindVertexArray(0);
   glUseProgram(0);
+  if (frameNumber % kGlErrorCheckFrames != 1 % kGlErrorCheckFrames) return;
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) {
     static bool warned = false;  // one line, not one per frame

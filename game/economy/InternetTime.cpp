@@ -121,14 +121,18 @@ Routine InternetTime::SetRequest(Callback callback) {
     } else if (const std::string* date = response.Header("date")) {
       time = FromDateHeader(*date, &why);
     } else {
-      why = "the answer has no Date header";
+      // In a browser page this is also how an answer from another origin looks when its server
+      // does not expose the header.
+      why =
+          "the answer has no Date header (from another origin than a browser page's, the server must "
+          "send Access-Control-Expose-Headers: Date)";
     }
   }
   if (time) {
     callback({*time, true});
     co_return;
   }
-  Log::Warning("InternetTime: " + why);
+  Log::Warning("InternetTime: " + why + "; the device clock is used instead");
   callback({Clock::Now(), false});
 }
 

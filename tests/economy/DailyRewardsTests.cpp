@@ -236,6 +236,7 @@ TEST_F(DailyRewardsTest, WithoutNetworkTheCalendarShowsItsOfflineDialog) {
   EXPECT_TRUE(Active(kOffline));
   EXPECT_FALSE(Active(kWindow));
   EXPECT_TRUE(log.Contains("InternetTime:"));
+  EXPECT_TRUE(log.Contains("the device clock is used instead"));
   EXPECT_TRUE(log.Contains("FalseInit!"));
   ASSERT_TRUE(fw::test::TapObject(kOfflineOk));
   EXPECT_FALSE(Active(kOffline));

@@ -8,6 +8,7 @@
 // that do not change with the machine's load as times do.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" fw-render-measure [--mobs N] [--frames N] [--no-shadows]
+//                                                              [--msaa SAMPLES]
 //
 // A measuring tool, not a test: speed depends on the machine (llvmpipe under Xvfb here).
 #include <cstdio>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   int mobs = 30;
   int frames = 600;
   bool shadows = true;
+  int msaa = -1;  // the window's default
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--mobs") && i + 1 < argc) {
       mobs = std::atoi(argv[++i]);
@@ -73,13 +75,15 @@ int main(int argc, char** argv) {
       frames = std::atoi(argv[++i]);
     } else if (!std::strcmp(argv[i], "--no-shadows")) {
       shadows = false;
+    } else if (!std::strcmp(argv[i], "--msaa") && i + 1 < argc) {
+      msaa = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: fw-render-measure [--mobs N] [--frames N] [--no-shadows]\n");
+      std::fprintf(stderr, "usage: fw-render-measure [--mobs N] [--frames N] [--no-shadows] [--msaa SAMPLES]\n");
       return 2;
     }
   }
   int failed = 0;
-  auto battle = test::WindowedBattle::Open("fw-render-measure", &failed, [] { Prefs::SetInt("FirstMob", 0); });
+  auto battle = test::WindowedBattle::Open("fw-render-measure", &failed, [] { Prefs::SetInt("FirstMob", 0); }, msaa);
   if (!battle) return failed;
   Engine& engine = *battle->engine;
   render::RenderSystem& view = *battle->view;
@@ -116,9 +120,9 @@ int main(int argc, char** argv) {
   }
   const double n = frames > 0 ? frames : 1;
   const double sim = sum[1] / n, render = (sum[2] + sum[3] + sum[4]) / n;
-  std::printf("battle, %d mobs alive, %d frames, %dx%d pixels, shadows %s\n",
+  std::printf("battle, %d mobs alive, %d frames, %dx%d pixels, shadows %s, multisampling %d asked\n",
               gc->botContainer->childCount(), frames, window->DrawableSize().x, window->DrawableSize().y,
-              shadows ? "on" : "off");
+              shadows ? "on" : "off", msaa >= 0 ? msaa : render::WindowSettings{}.msaaSamples);
   std::printf("frame %.2f ms: simulation %.3f ms (%.1f %%), rendering %.2f ms (extract %.3f, draw %.2f, present %.2f)\n",
               sum[0] / n, sim, 100.0 * sim / (sim + render), render, sum[2] / n, sum[3] / n, sum[4] / n);
   std::printf("draw calls %.1f per frame (%d shadow, %d ui), triangles %.0f\n", static_cast<double>(drawCalls) / n,

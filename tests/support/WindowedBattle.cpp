@@ -11,12 +11,13 @@
 namespace fw::test {
 
 std::unique_ptr<WindowedBattle> WindowedBattle::Open(const char* tool, int* exitCode,
-                                                     const std::function<void()>& beforeLoad) {
+                                                     const std::function<void()>& beforeLoad, int msaaSamples) {
   Log::SetConsoleLevel(LogLevel::Error);
   auto b = std::unique_ptr<WindowedBattle>(new WindowedBattle());
   render::WindowSettings ws;
   ws.vsync = false;
   ws.frameCap = 0;
+  if (msaaSamples >= 0) ws.msaaSamples = msaaSamples;
   std::string error;
   b->window = render::Window::Create(ws, error);
   if (b->window) b->renderer = render::Renderer::Create({}, error);

@@ -19,9 +19,10 @@ class WindowedBattle {
  public:
   // nullptr after printing why, under the tool's name, to stderr; *exitCode is then 1 when the
   // window or the renderer cannot be made and 2 when the battle scene does not load. beforeLoad
-  // runs with the services up, before the scene reads its preference keys.
+  // runs with the services up, before the scene reads its preference keys. msaaSamples: the
+  // window's multisampling (the window's default unless given).
   static std::unique_ptr<WindowedBattle> Open(const char* tool, int* exitCode,
-                                              const std::function<void()>& beforeLoad = {});
+                                              const std::function<void()>& beforeLoad = {}, int msaaSamples = -1);
   ~WindowedBattle();
 
   struct FrameTimes {

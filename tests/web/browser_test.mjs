@@ -5,12 +5,16 @@
 //   node --experimental-websocket tests/web/browser_test.mjs BUILD_WEB_FOLDER [--measure] [--shot FILE]
 //
 // The test: the start screen's buttons are tapped where they are drawn, a level starts, a slash
-// over a mob kills it, and a preference written by a tap is still there after the page reloads.
-// --measure also reports the time from page load to the first battle frame and the frame rate of
-// a battle the autoplay bot plays. Exits 0 when every check held, 1 otherwise (the failed check
+// over a mob kills it, a preference written by a tap is still there after the page reloads, and the
+// daily calendar opens on network time from the page's own server and from another origin's that
+// exposes its Date header, and falls back (logged) on one that does not.
+// --measure also reports the time from page load to the first battle frame and the frame times of
+// the battle with a crowd of 30 mobs (FW_WEB_MEASURE_MOBS), the scene and pixel size of the native
+// fw-render-measure (bash scripts/web.sh measure runs both and prints their ratio). Exits 0 when every check held, 1 otherwise (the failed check
 // named), 77 when Chromium is missing.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
@@ -23,6 +27,8 @@ const measure = args.includes('--measure');
 const shotIndex = args.indexOf('--shot');
 const shotFile = shotIndex >= 0 ? args[shotIndex + 1] : null;
 const phone = { width: 405, height: 720, deviceScaleFactor: 2 };
+// fw-render-measure's window: 540x960 points at one pixel each under Xvfb.
+const measureScreen = { width: 540, height: 960, deviceScaleFactor: 1 };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const children = [];
@@ -124,6 +130,9 @@ const main = async () => {
     '--disable-component-update', '--disable-sync', '--disable-extensions', '--mute-audio',
     '--autoplay-policy=user-gesture-required', `--window-size=${phone.width},${phone.height}`,
   ];
+  // The native measuring tool draws uncapped; so does the page while measuring (no vsync, no 60 Hz
+  // limit on the frame callback).
+  if (measure) flags.push('--disable-gpu-vsync', '--disable-frame-rate-limit');
   // Chromium's sandbox refuses to run as root; only then is it switched off.
   if (process.getuid && process.getuid() === 0) flags.push('--no-sandbox');
   flags.push('about:blank');
@@ -205,12 +214,65 @@ const main = async () => {
     return waitFor('the battle scene starts in the page', (s) => s.started && s.scene === 'Battle', 90);
   };
 
+  // The battle with the measuring crowd (?crowd=N, the scene fw-render-measure draws natively) on a
+  // screen of the native tool's size at one device pixel per CSS pixel, so both draw the same
+  // pixels; the page's frame meter is read twice and the span between the readings averaged.
+  const measureCrowd = async (query) => {
+    const mobs = Number(process.env.FW_WEB_MEASURE_MOBS ?? 30), seconds = Number(process.env.FW_WEB_MEASURE_SECONDS ?? 20);
+    await cdp.send('Emulation.setDeviceMetricsOverride', { ...measureScreen, mobile: true });
+    if (!(await load(`?crowd=${mobs}${query}`)) || !(await waitFor('the measuring crowd walks', (s) => s.crowd === true, 30))) return;
+    await sleep(3000);  // shaders compiled, meshes uploaded, the crowd spread out
+    const first = await probe();
+    await sleep(seconds * 1000);
+    const last = await probe();
+    const n = last.meter.frames - first.meter.frames;
+    const per = (key) => (last.meter[key] - first.meter[key]) / Math.max(n, 1);
+    const span = (last.meter.nowMs - first.meter.nowMs) / 1000;
+    const frame = (span * 1000) / Math.max(n, 1), work = per('callbackMs'), extract = per('extractMs'), draw = per('drawMs');
+    console.log(`measure: crowd of ${mobs} mobs, ${last.pixels[0]}x${last.pixels[1]} pixels, multisampling ${last.msaa}, ` +
+                `${n} frames over ${span.toFixed(1)} s in headless Chromium (SwiftShader): ${(n / span).toFixed(1)} fps`);
+    console.log(`measure: crowd frame ${frame.toFixed(2)} ms: the game's callback ${work.toFixed(2)} ms ` +
+                `(simulation and input ${(work - extract - draw).toFixed(2)}, extract ${extract.toFixed(2)}, ` +
+                `draw submission ${draw.toFixed(2)}), the browser between callbacks ${(frame - work).toFixed(2)} ms; ` +
+                `draw calls ${per('drawCalls').toFixed(1)} per frame, triangles ${per('triangles').toFixed(0)}`);
+    console.log(`measure: result multisampling ${last.msaa} frame ${frame.toFixed(2)} ms`);
+    // Then where the callback's time goes among the WebGL calls: each method of the page's context
+    // timed (which slows the frames a little, so this span is not part of the figures above).
+    await cdp.evaluate(`(() => {
+      const ctx = GL.currentContext.GLctx, calls = {};
+      window.fwGlCalls = calls;
+      for (const name of Object.getOwnPropertyNames(WebGL2RenderingContext.prototype)) {
+        const d = Object.getOwnPropertyDescriptor(WebGL2RenderingContext.prototype, name);
+        if (!d || typeof d.value !== 'function' || name === 'constructor') continue;
+        const f = d.value, c = calls[name] = { n: 0, ms: 0 };
+        ctx[name] = function () {
+          const t = performance.now();
+          try { return f.apply(ctx, arguments); } finally { c.n++; c.ms += performance.now() - t; }
+        };
+      }
+    })()`);
+    const before = await probe();
+    await sleep(Math.min(seconds, 8) * 1000);
+    const calls = await cdp.evaluate('JSON.stringify(window.fwGlCalls)').then(JSON.parse);
+    const frames = Math.max((await probe()).meter.frames - before.meter.frames, 1);
+    const used = Object.entries(calls).filter(([, c]) => c.n > 0).sort((a, b) => b[1].ms - a[1].ms);
+    const total = used.reduce((sum, [, c]) => sum + c.n, 0);
+    console.log(`measure: WebGL calls ${(total / frames).toFixed(0)} per frame; the costliest (ms and calls a frame): ` +
+                used.slice(0, 8).map(([name, c]) => `${name} ${(c.ms / frames).toFixed(2)} ms ${(c.n / frames).toFixed(0)}x`).join(', '));
+  };
+
   // --- first visit: start screen, a level, a slash ---
   const loadStart = Date.now();
   let state = await load();
   if (!state) finish(1);
   const firstBattleFrameMs = Date.now() - loadStart;
   check(state.pref === undefined, 'a fresh browser profile holds no tutorial choice', JSON.stringify(state.pref));
+  // The offer comes up once the battle has settled, a few frames after the scene started.
+  for (const until = Date.now() + 15000; Date.now() < until; await sleep(100)) {
+    const at = await tapPoint('UI Root/Tutorial/TutorialStarter/Skip');
+    if (process.env.FW_WEB_DEBUG) console.log(`offer: ${JSON.stringify(at)} frame ${(await probe()).frame}`);
+    if (at.x !== undefined) break;
+  }
   if (!(await tap('UI Root/Tutorial/TutorialStarter/Skip'))) finish(1);
   state = await waitFor('skipping the tutorial is saved as a preference', (s) => s.pref === 0, 10);
   if (!(await tap('UI Root/StartPanel/PlayButton'))) finish(1);
@@ -246,50 +308,57 @@ const main = async () => {
   const synced = await cdp.evaluate('Module.fwSyncs || 0');
   check(synced > 0, 'the save folder was copied to browser storage after the change', `${synced} copies`);
   await sleep(500);
-  // The second visit also asks this server for network time, through the browser's fetch.
-  state = await load(`?trace=1&time=${encodeURIComponent(site)}`);
+  // The second visit reads network time from its own server (the page's default clock, /time),
+  // through the browser's fetch.
+  state = await load('?trace=1');
   if (!state) finish(1);
   check(state.pref === 0, 'the tutorial choice survived a reload', JSON.stringify(state.pref));
   const offer = await tapPoint('UI Root/Tutorial/TutorialStarter/Skip');
   check(offer.x === undefined, 'the tutorial offer is not made again', offer.why ?? 'it is on screen');
-  // The daily calendar opens on network time.
-  await tap('UI Root/StartPanel/DailyButton');
-  const answer = async () => {
-    const text = await cdp.evaluate(`(() => { try { return FS.readFile('/trace.jsonl', {encoding: 'utf8'}); } catch (e) { return ''; } })()`);
-    return text.split('\n').filter((l) => l.includes('"httpAnswer"')).map((l) => JSON.parse(l));
+  // The daily calendar: opened on network time, or on its offline dialog when the page had none.
+  const calendar = async () => {
+    const logged = logs.length;
+    await tap('UI Root/StartPanel/DailyButton');
+    let answers = [];
+    for (const until = Date.now() + 15000; Date.now() < until && answers.length === 0; await sleep(200)) {
+      const text = await cdp.evaluate(`(() => { try { return FS.readFile('/trace.jsonl', {encoding: 'utf8'}); } catch (e) { return ''; } })()`);
+      answers = text.split('\n').filter((l) => l.includes('"httpAnswer"')).map((l) => JSON.parse(l));
+    }
+    await sleep(300);
+    const claim = await tapPoint('UI Root/DailyRewards/CalendarWindow/ClaimButton');
+    const offline = await tapPoint('UI Root/DailyRewards/OfflineDialog/CloseButton');
+    return { answers, opened: claim.x !== undefined, offline: offline.x !== undefined, log: logs.slice(logged).join(' | ') };
   };
-  let answers = [];
-  for (const until = Date.now() + 15000; Date.now() < until && answers.length === 0; await sleep(200)) answers = await answer();
-  check(answers.some((a) => JSON.stringify(a).includes('"ok":true') && JSON.stringify(a).includes('"status":200')),
-        'a network-time request was answered through the browser\'s fetch', JSON.stringify(answers).slice(0, 300));
-  await sleep(300);
-  const claim = await tapPoint('UI Root/DailyRewards/CalendarWindow/ClaimButton');
-  check(claim.x !== undefined, 'the daily calendar opened on network time', claim.why);
+  let cal = await calendar();
+  check(cal.answers.some((a) => a.ok === true && a.url === `${site}time`),
+        'the page asked its own server for network time through the browser\'s fetch', JSON.stringify(cal.answers).slice(0, 300));
+  check(cal.opened && !cal.offline, 'the daily calendar opened on network time', cal.log.slice(-300));
+
+  // A clock on another origin: read when its server exposes the Date header, as the serve command's
+  // /time does; without that the browser hides the header and the page falls back, saying why.
+  const clock = await startAndWaitFor('python3', [path.join(root, 'scripts', 'web_serve.py'), folder, '0'],
+                                      /(http:\/\/127\.0\.0\.1:\d+\/)/, 'stdout');
+  await load(`?trace=1&time=${encodeURIComponent(clock + 'time')}`);
+  cal = await calendar();
+  check(cal.opened && !cal.offline, 'the calendar opened on the time of a server on another origin', cal.log.slice(-300));
+  const bare = http.createServer((req, res) => {
+    res.writeHead(204, { 'Access-Control-Allow-Origin': '*', 'Cache-Control': 'no-store' });
+    res.end();
+  });
+  await new Promise((resolve) => bare.listen(0, '127.0.0.1', resolve));
+  await load(`?trace=1&time=${encodeURIComponent(`http://127.0.0.1:${bare.address().port}/`)}`);
+  cal = await calendar();
+  bare.close();
+  check(cal.offline && !cal.opened, 'a clock on another origin that hides its Date header gives the offline dialog');
+  check(/InternetTime: .*Access-Control-Expose-Headers: Date.*device clock/.test(cal.log),
+        'the fallback to the device clock is logged with its reason', cal.log.slice(-400));
 
   if (measure) {
     console.log(`measure: page load to first battle frame ${firstBattleFrameMs} ms (fresh profile, local server)`);
-    state = await load('?autoplay=1&seed=5');
-    if (state) {
-      await waitFor('the bot started a level', (s) => s.gameOn === true, 30);
-      const seconds = 20;
-      const sample = await cdp.evaluate(`new Promise((resolve) => {
-        let frames = 0; let most = 0; let mobs = 0; const start = performance.now();
-        function tick() {
-          frames++;
-          const s = JSON.parse(Module.ccall('fw_web_probe', 'string', ['string'], ['']));
-          if (s.mobs) { most = Math.max(most, s.mobs.length); mobs += s.mobs.length; }
-          if (performance.now() - start < ${seconds * 1000}) requestAnimationFrame(tick);
-          else resolve({frames, ms: performance.now() - start, most, mobs});
-        }
-        requestAnimationFrame(tick);
-      })`);
-      const fps = (sample.frames * 1000) / sample.ms;
-      const times = (await probe()).frameMs ?? {};
-      console.log(`measure: autoplay battle ${fps.toFixed(1)} fps over ${seconds} s in headless Chromium ` +
-                  `(SwiftShader), ${(sample.mobs / sample.frames).toFixed(1)} mobs on screen on average, ${sample.most} at most; ` +
-                  `engine meter: frame ${times.frame?.toFixed(2)} ms, simulation ${times.simulation?.toFixed(2)} ms, ` +
-                  `rendering ${times.rendering?.toFixed(2)} ms`);
-    }
+    // As the page draws on this machine's software rasterizer, then multisampled as the native
+    // window draws by default.
+    await measureCrowd('');
+    await measureCrowd('&msaa=4');
   }
   finish(failed ? 1 : 0);
 };
