@@ -289,15 +289,18 @@ const main = async () => {
       await tap('UI Root/Tut1/OkButton');
       continue;
     }
-    if (state.mobs && state.mobs.length > 0) {
-      if (process.env.FW_WEB_DEBUG) console.log(`slash at ${JSON.stringify(state.mobs[0])} frame ${state.frame}`);
-      await slash(state.mobs[0]);
+    // A mob just come on screen at its edge is left to walk in: a stroke there would start off it.
+    const target = (state.mobs ?? []).find((m) => m.y > 40 && m.y < phone.height - 40 && m.x > 20 && m.x < phone.width - 20);
+    if (target) {
+      if (process.env.FW_WEB_DEBUG) console.log(`slash at ${JSON.stringify(target)} frame ${state.frame}`);
+      await slash(target);
       if (process.env.FW_WEB_DEBUG) console.log(`  done at frame ${(await probe()).frame}`);
       ++slashes;
     }
     await sleep(100);
   }
-  check(state.mobsKilled > killedBefore, 'a slash over a mob killed it', `${slashes} slashes, ${state.mobsKilled} killed`);
+  check(state.mobsKilled > killedBefore, 'a slash over a mob killed it',
+        `${slashes} slashes, ${state.mobsKilled} killed; page log: ${logs.slice(-6).join(' | ').slice(-600)}`);
   if (shotFile) {
     const shot = await cdp.send('Page.captureScreenshot', { format: 'png' });
     fs.writeFileSync(shotFile, Buffer.from(shot.data, 'base64'));
