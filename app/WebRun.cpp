@@ -280,7 +280,9 @@ EMSCRIPTEN_KEEPALIVE const char* fw_web_probe(const char* pref) {
       if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > static_cast<float>(Screen::width()) ||
           s.y > static_cast<float>(Screen::height()))
         continue;
-      mobs.push_back(fw::app::PagePoint(Vec2(s.x, s.y)));
+      nlohmann::json mob = fw::app::PagePoint(Vec2(s.x, s.y));
+      mob["hp"] = e->HP;
+      mobs.push_back(std::move(mob));
     }
   }
   state["mobs"] = std::move(mobs);

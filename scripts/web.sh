@@ -9,6 +9,7 @@
 #   bash scripts/web.sh measure  the battle with 30 mobs at 540x960 pixels, drawn by the native
 #                                fw-render-measure under Xvfb (build/ci) and then by the page in
 #                                headless Chromium; prints both frame times and their ratio
+#                                (--shot FILE also saves the page's picture of the test's level)
 #   bash scripts/web.sh weight   the page's files as built, gzip -9 and brotli -q 11 (the README table)
 # The libraries (SDL2, Bullet, SQLite, libpng, zlib) are built from Debian's source packages into a
 # cache outside the source tree (FW_WEB_CACHE, default ~/.cache/fourwalls-web); no third-party source
@@ -184,7 +185,7 @@ measure() {
   done
   local log
   log="$(mktemp)"
-  node --experimental-websocket "$ROOT/tests/web/browser_test.mjs" "$OUT" --measure | tee "$log" || true
+  node --experimental-websocket "$ROOT/tests/web/browser_test.mjs" "$OUT" --measure "$@" | tee "$log" || true
   web="$(cat "$log")"
   rm -f "$log"
   for samples in 0 4; do
@@ -233,7 +234,7 @@ case "${1:-build}" in
     ;;
   tools) install_tools ;;
   serve) serve ;;
-  measure) measure ;;
+  measure) shift; measure "$@" ;;
   weight) weight ;;
   *)
     echo "usage: bash scripts/web.sh [build|serve|tools|libs|build-only|measure|weight]" >&2
