@@ -1,7 +1,6 @@
 #include "game/battle/BattleFx.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/anim/TweenPosition.h"
 #include "engine/anim/TweenRotation.h"
 #include "engine/anim/TweenScale.h"
 #include "engine/anim/TweenTransform.h"
@@ -72,13 +71,6 @@ void PlayFromStart(const Ref<TweenScale>& tween) {
     t->ResetToBeginning();
     t->PlayForward();
   }
-}
-void SetEnabled(const Ref<TweenPosition>& tween, bool enabled) {
-  if (TweenPosition* t = tween) t->SetEnabled(enabled);
-}
-bool IsEnabled(const Ref<TweenPosition>& tween) {
-  const TweenPosition* t = tween;
-  return t && t->enabled();
 }
 GameObject* ObjectOf(Collider& collider) { return collider.gameObject(); }
 GameObject* ObjectOf(const Ref<ParticleSystem>& particles) {

@@ -19,7 +19,6 @@ class ParticleSystem;
 class TrailRenderer;
 class Camera;
 class Transform;
-class TweenPosition;
 class Collider;
 class TweenRotation;
 class TweenTransform;
@@ -53,8 +52,6 @@ void SetText(const Ref<WorldText>& text, const std::string& value);
 std::string GetText(const Ref<WorldText>& text);
 
 void PlayFromStart(const Ref<TweenScale>& tween);
-void SetEnabled(const Ref<TweenPosition>& tween, bool enabled);
-bool IsEnabled(const Ref<TweenPosition>& tween);
 
 GameObject* ObjectOf(Collider& collider);
 GameObject* ObjectOf(const Ref<ParticleSystem>& particles);
