@@ -7,8 +7,9 @@
 #   bash scripts/web.sh tools    only installs Emscripten, Chromium and the source packages' tools
 #   bash scripts/web.sh build-only   the build without installing anything (the browser test's)
 #   bash scripts/web.sh measure  the battle with 30 mobs at 540x960 pixels, drawn by the native
-#                                fw-render-measure under Xvfb (build/ci) and then by the page in
-#                                headless Chromium; prints both frame times and their ratio
+#                                fw-render-measure under Xvfb (build/ci), then by the page in
+#                                headless Chromium (SwiftShader) and in Chromium under Xvfb
+#                                (llvmpipe, as native); prints the frame times and their ratios
 #                                (--shot FILE also saves the page's picture of the test's level)
 #   bash scripts/web.sh weight   the page's files as built, gzip -9 and brotli -q 11 (the README table)
 # The libraries (SDL2, Bullet, SQLite, libpng, zlib) are built from Debian's source packages into a
@@ -172,9 +173,11 @@ build_game() {
 }
 
 # The same crowd at the same pixel size, native first and the page right after, with and without
-# multisampling (the page draws without it on a software rasterizer such as this machine's).
+# multisampling (the page draws without it on a software rasterizer such as this machine's): the
+# page on SwiftShader in headless Chromium, then on llvmpipe, the native build's rasterizer, in
+# Chromium's window under Xvfb.
 measure() {
-  local tool="$ROOT/build/ci/tests/render/fw-render-measure" native=() web
+  local tool="$ROOT/build/ci/tests/render/fw-render-measure" native=() logs
   [ -x "$tool" ] || { echo "web: no $tool; build the native tree first (cmake --build --preset ci)" >&2; exit 1; }
   [ -f "$OUT/index.html" ] || { echo "web: no build in $OUT; run: bash scripts/web.sh" >&2; exit 1; }
   for samples in 0 4; do
@@ -183,18 +186,22 @@ measure() {
     sed 's/^/native: /' <<<"$out"
     native[$samples]="$(sed -n 's/^frame \([0-9.]*\) ms.*/\1/p' <<<"$out")"
   done
-  local log
-  log="$(mktemp)"
-  node --experimental-websocket "$ROOT/tests/web/browser_test.mjs" "$OUT" --measure "$@" | tee "$log" || true
-  web="$(cat "$log")"
-  rm -f "$log"
-  for samples in 0 4; do
-    local page
-    page="$(sed -n "s/^measure: result multisampling $samples frame \([0-9.]*\) ms.*/\1/p" <<<"$web")"
-    [ -n "$page" ] && [ -n "${native[$samples]}" ] || { echo "web: no figures for multisampling $samples" >&2; exit 1; }
-    awk -v n="${native[$samples]}" -v p="$page" -v s="$samples" 'BEGIN {
-      printf "ratio, multisampling %d: page %.1f ms (%.1f fps) / native %.1f ms (%.1f fps) = %.2f\n", s, p, 1000 / p, n, 1000 / n, p / n }'
+  local test=(node --experimental-websocket "$ROOT/tests/web/browser_test.mjs" "$OUT")
+  logs="$(mktemp -d)"
+  "${test[@]}" --measure "$@" | tee "$logs/swiftshader" || true
+  xvfb-run -a -s "-screen 0 1280x1024x24" "${test[@]}" --measure-only --rasterizer llvmpipe | tee "$logs/llvmpipe" || true
+  local samples drawn
+  for drawn in swiftshader llvmpipe; do
+    for samples in 0 4; do
+      local page
+      page="$(sed -n "s/^measure: result multisampling $samples frame \([0-9.]*\) ms.*/\1/p" "$logs/$drawn")"
+      [ -n "$page" ] && [ -n "${native[$samples]}" ] || { echo "web: no $drawn figures for multisampling $samples" >&2; exit 1; }
+      awk -v n="${native[$samples]}" -v p="$page" -v s="$samples" -v d="$drawn" 'BEGIN {
+        printf "ratio, multisampling %d, page on %s: page %.1f ms (%.1f fps) / native %.1f ms (%.1f fps) = %.2f\n",
+               s, d, p, 1000 / p, n, 1000 / n, p / n }'
+    done
   done
+  rm -rf "$logs"
   uptime
 }
 

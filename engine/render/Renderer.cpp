@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -124,6 +125,9 @@ class Program {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
+  // Where the vertex array's instance attributes point into the instance buffer (bytes), kept so a
+  // draw re-points them only when its group starts elsewhere; none until the first draw.
+  mutable std::optional<std::size_t> instanceBase;
   Bounds bounds;
   std::string name;
 };
@@ -577,15 +581,23 @@ void Renderer::Impl::UploadInstances() {
 void Renderer::Impl::DrawInstances(const GpuMesh& m, std::size_t first, std::size_t count) {
   if (count == 0) return;
   glBindVertexArray(m.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-  // No base instance in GL 3.3 / ES 3.00: the instance attributes point at the group instead.
+  // No base instance in GL 3.3 / ES 3.00: the instance attributes point at the group instead. Their
+  // enables and divisors stay in the vertex array, set once; in a browser each call is a trip
+  // through the page's WebGL layer.
   const std::size_t base = first * sizeof(MeshInstance);
-  for (GLuint a = 0; a < kInstanceVec4s; ++a) {
-    const GLuint location = kFirstInstanceAttribute + a;
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(MeshInstance)),
-                          reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
-    glVertexAttribDivisor(location, 1);
+  if (m.instanceBase != base) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const bool firstUse = !m.instanceBase.has_value();
+    for (GLuint a = 0; a < kInstanceVec4s; ++a) {
+      const GLuint location = kFirstInstanceAttribute + a;
+      if (firstUse) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+      }
+      glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(MeshInstance)),
+                            reinterpret_cast<void*>(base + a * sizeof(glm::vec4)));
+    }
+    m.instanceBase = base;
   }
   glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
   ++stats.drawCalls;

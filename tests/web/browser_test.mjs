@@ -2,7 +2,8 @@
 // served from 127.0.0.1 like a player's, fingers are the browser's own touch events on a
 // phone-shaped screen, and the game is read through the page's probe (fw_web_probe).
 //
-//   node --experimental-websocket tests/web/browser_test.mjs BUILD_WEB_FOLDER [--measure] [--shot FILE]
+//   node --experimental-websocket tests/web/browser_test.mjs BUILD_WEB_FOLDER [--measure | --measure-only]
+//        [--rasterizer swiftshader|llvmpipe] [--shot FILE]
 //
 // The test: the start screen's buttons are tapped where they are drawn, a level starts, a slash
 // over a mob kills it, a preference written by a tap is still there after the page reloads, and the
@@ -10,8 +11,12 @@
 // exposes its Date header, and falls back (logged) on one that does not.
 // --measure also reports the time from page load to the first battle frame and the frame times of
 // the battle with a crowd of 30 mobs (FW_WEB_MEASURE_MOBS), the scene and pixel size of the native
-// fw-render-measure (bash scripts/web.sh measure runs both and prints their ratio). Exits 0 when every check held, 1 otherwise (the failed check
-// named), 77 when Chromium is missing.
+// fw-render-measure (bash scripts/web.sh measure runs both and prints their ratio); --measure-only
+// measures without the test. The page draws with ANGLE on SwiftShader in headless Chromium; with
+// --rasterizer llvmpipe, Chromium opens a window on the X display (xvfb-run) and ANGLE draws through
+// its OpenGL, Mesa's llvmpipe: the rasterizer the native build draws with, so the two figures part
+// the port's own cost from the rasterizer's. Exits 0 when every check held, 1 otherwise (the failed
+// check named), 77 when Chromium is missing.
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -22,8 +27,13 @@ import process from 'node:process';
 const here = path.dirname(new URL(import.meta.url).pathname);
 const root = path.resolve(here, '..', '..');
 const args = process.argv.slice(2);
-const folder = path.resolve(args.find((a) => !a.startsWith('--')) ?? path.join(root, 'build', 'web'));
-const measure = args.includes('--measure');
+const folder = path.resolve(args.find((a, i) => !a.startsWith('--') && args[i - 1] !== '--rasterizer' && args[i - 1] !== '--shot') ??
+                            path.join(root, 'build', 'web'));
+const measureOnly = args.includes('--measure-only');
+const measure = measureOnly || args.includes('--measure');
+const rasterizerIndex = args.indexOf('--rasterizer');
+const llvmpipe = rasterizerIndex >= 0 && args[rasterizerIndex + 1] === 'llvmpipe';
+const drawnBy = llvmpipe ? 'Chromium under Xvfb (ANGLE on OpenGL, llvmpipe)' : 'headless Chromium (SwiftShader)';
 const shotIndex = args.indexOf('--shot');
 const shotFile = shotIndex >= 0 ? args[shotIndex + 1] : null;
 const phone = { width: 405, height: 720, deviceScaleFactor: 2 };
@@ -123,9 +133,11 @@ const main = async () => {
                                      /(http:\/\/127\.0\.0\.1:\d+\/)/, 'stdout');
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'fourwalls-chromium-'));
   const flags = [
-    '--headless=new', '--remote-debugging-port=0', `--user-data-dir=${profile}`,
-    // WebGL2 without a GPU: ANGLE on SwiftShader.
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--remote-debugging-port=0', `--user-data-dir=${profile}`,
+    // WebGL2 without a GPU: ANGLE on SwiftShader, or on the display's OpenGL (a window is needed
+    // for it: headless Chromium offers no OpenGL ES 3 context there).
+    ...(llvmpipe ? ['--use-angle=gl'] : ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader']),
+    '--ignore-gpu-blocklist',
     '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--disable-extensions', '--mute-audio',
     '--autoplay-policy=user-gesture-required', `--window-size=${phone.width},${phone.height}`,
@@ -234,7 +246,7 @@ const main = async () => {
     const span = (last.meter.nowMs - first.meter.nowMs) / 1000;
     const frame = (span * 1000) / Math.max(n, 1), work = per('callbackMs'), extract = per('extractMs'), draw = per('drawMs');
     console.log(`measure: crowd of ${mobs} mobs, ${last.pixels[0]}x${last.pixels[1]} pixels, multisampling ${last.msaa}, ` +
-                `${n} frames over ${span.toFixed(1)} s in headless Chromium (SwiftShader): ${(n / span).toFixed(1)} fps`);
+                `${n} frames over ${span.toFixed(1)} s in ${drawnBy}: ${(n / span).toFixed(1)} fps`);
     console.log(`measure: crowd frame ${frame.toFixed(2)} ms: the game's callback ${work.toFixed(2)} ms ` +
                 `(simulation and input ${(work - extract - draw).toFixed(2)}, extract ${extract.toFixed(2)}, ` +
                 `draw submission ${draw.toFixed(2)}), the browser between callbacks ${(frame - work).toFixed(2)} ms; ` +
@@ -264,6 +276,18 @@ const main = async () => {
     console.log(`measure: WebGL calls ${(total / frames).toFixed(0)} per frame; the costliest (ms and calls a frame): ` +
                 used.slice(0, 8).map(([name, c]) => `${name} ${(c.ms / frames).toFixed(2)} ms ${(c.n / frames).toFixed(0)}x`).join(', '));
   };
+
+  // As the page draws on this machine's software rasterizer, then multisampled as the native window
+  // draws by default.
+  const measureCrowds = async () => {
+    await measureCrowd('');
+    await measureCrowd('&msaa=4');
+  };
+
+  if (measureOnly) {
+    await measureCrowds();
+    finish(failed ? 1 : 0);
+  }
 
   // --- first visit: start screen, a level, a slash ---
   const loadStart = Date.now();
@@ -366,10 +390,7 @@ const main = async () => {
 
   if (measure) {
     console.log(`measure: page load to first battle frame ${firstBattleFrameMs} ms (fresh profile, local server)`);
-    // As the page draws on this machine's software rasterizer, then multisampled as the native
-    // window draws by default.
-    await measureCrowd('');
-    await measureCrowd('&msaa=4');
+    await measureCrowds();
   }
   finish(failed ? 1 : 0);
 };
