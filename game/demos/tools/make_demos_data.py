@@ -6,7 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'tools'))
-from scene_json import write  # noqa: E402
+from scene_json import ui_obj, write  # noqa: E402
 
 GROUND_LAYER = 9
 
@@ -157,15 +157,10 @@ def panel():
 
 
 def sprite(name, position, w, h, color, depth, oid=None, active=None, extra=None, children=None):
-    o = {"name": name, "position": position, "components": [
-        {"type": "UiSprite", "fields": {"width": w, "height": h, "color": color, "depth": depth}}] + (extra or [])}
-    if oid:
-        o["id"] = oid
-    if active is not None:
-        o["active"] = active
-    if children:
-        o["children"] = children
-    return o
+    assert position[2] == 0, "a panel's sprites lie in its plane"
+    return ui_obj(name, position[:2], [{"type": "UiSprite", "fields": {"width": w, "height": h, "color": color,
+                                                                      "depth": depth}}] + (extra or []),
+                  children, oid, active)
 
 
 def popup_button(name, position, caption, popup, w=300, h=100, color="#3a5a8a", depth=51):
